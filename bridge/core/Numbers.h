@@ -1,0 +1,18 @@
+// Number reading shared by every command family.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The decimal integer at the start of the text, as atoi reads it (leading
+// white space and a sign allowed, no digits gives 0), saturated to the int
+// range instead of overflowing.
+int leadingInt(const std::string& text);
+
+// The whole text as a decimal integer, or nothing when it is not one.
+std::optional<long long> wholeInteger(const std::string& text);
+
+// A keypad serial naming one keypad: all decimal digits, not 0, within 64
+// bits. Anything else is refused (serial 0 would address every keypad).
+std::optional<unsigned long long> parseKeySn(const std::string& text);

@@ -1,0 +1,43 @@
+#include "core/Protocol.h"
+
+#include <cstdio>
+
+#include "core/SharedRecords.h"
+
+std::string dumpCompact(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::strict);
+}
+
+std::string dumpLenient(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool queueEvent(const json& event)
+{
+    std::string text;
+    try {
+        text = dumpCompact(event);
+    } catch (const json::type_error&) {
+        return false;
+    }
+    pushTx(std::move(text));
+    return true;
+}
+
+std::string errorEventText(const std::string& code, int funId, const std::string& packetTag)
+{
+    char funIdText[16];
+    std::snprintf(funIdText, sizeof(funIdText), "%X", static_cast<unsigned>(funId));
+    const json event = {{"fun", "error"},
+                        {"infos", {{"code", code}, {"funId", funIdText}, {"jsonErr", 0}}},
+                        {"packetTag", packetTag}};
+    // The tag is the peer's own text: keep the event even if it is not UTF-8.
+    return dumpLenient(event);
+}
+
+void SetJsonErr(const std::string& code, int funId, const std::string& packetTag)
+{
+    pushTx(errorEventText(code, funId, packetTag));
+}

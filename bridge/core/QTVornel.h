@@ -1,0 +1,168 @@
+// The bridge's application object: settings, transport managers, the request
+// queue, the command handlers (members) and the static SDK callbacks.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+class WebSocketClientManager;
+class WebSocketServerManager;
+
+class QTVornel : public QObject {
+    Q_OBJECT
+
+public:
+    QTVornel(QString role, QString ip, QString port, QString heartBeatOnOff, QString heartBeat,
+             QString heartBeatMode, QString WSExit, QString language, QString jsonBase,
+             QString logUpload, QString logPath);
+    ~QTVornel() override;
+
+    void start();
+    // Sets ThreadExit, wakes and joins the worker threads.
+    void stopWorkers();
+
+    void ExitCmdApp();
+    int GetServer_Clients();
+    void LogTxt(const char* text);
+    unsigned long long GetKeySn_Str(const char* text);
+    bool GetLogUploadState(std::string, std::string, std::string, std::string, std::string, int&,
+                           unsigned long&);
+    bool compressFolder(const QString&, const QString&);
+    bool SetLogUploadFile(std::string, std::string);
+
+    // Appends one command text to WebS_Rx_Q and wakes the dispatcher.
+    void pushRx(std::string text);
+    // Takes the oldest command text, waiting up to timeoutMs; false when none.
+    bool popRx(std::string& text, int timeoutMs);
+
+    // ---- SDK callbacks (no object; they reach the shared records)
+    static void HDParamCallBackFunc(int baseId, int type, const char* data);
+    static void VoiceStreamEventCallBackFunc(int, unsigned long, int, unsigned short,
+                                             unsigned short, const char*, int, int, int, int,
+                                             int);
+
+    // ---- configuration commands: base-station identity and radio
+    void readBaseStationID(nlohmann::json command);
+    void writeBaseStationID(nlohmann::json command);
+    void readBaseStationChannel(nlohmann::json command);
+    void writeBaseStationChannel(nlohmann::json command);
+    void readBaseStationRFPower(nlohmann::json command);
+    void writeBaseStationRFPower(nlohmann::json command);
+    void readBaseStationModel(nlohmann::json command);
+    void readBaseStationHVersion(nlohmann::json command);
+    void readBaseStationSVersion(nlohmann::json command);
+    void readBaseStationSN(nlohmann::json command);
+    void readBaseStationCapacity(nlohmann::json command);
+    void writeBaseStationCapacity(nlohmann::json command);
+    void readConnectBase(nlohmann::json command);
+    void getKeypadOnLine(nlohmann::json command);
+
+    // ---- configuration commands: base-station settings
+    void readBaseStationPairMode(nlohmann::json command);
+    void writeBaseStationPairMode(nlohmann::json command);
+    void readPairMode(nlohmann::json command);
+    void writePairMode(nlohmann::json command);
+    void readBaseStationTitle(nlohmann::json command);
+    void writeBaseStationTitle(nlohmann::json command);
+    void writeBaseStationMatchCode(nlohmann::json command);
+    void writeKeypadFeedbackMode(nlohmann::json command);
+    void writeKeypadHandUpMode(nlohmann::json command);
+    void readBasicConfigMode(nlohmann::json command);
+    void writeBasicConfigMode(nlohmann::json command);
+    void readBasicBIC(nlohmann::json command);
+    void writeBasicBIC(nlohmann::json command);
+    void writeBaseStationNameHidden(nlohmann::json command);
+    void writeNFCInfo(nlohmann::json command);
+    void writeKeyboardPauseSleep(nlohmann::json command);
+    void readBaseStationBaseConfig(nlohmann::json command);
+    void writeBaseStationBaseConfig(nlohmann::json command);
+
+    // ---- configuration commands without device effect
+    void readBaseStationAES(nlohmann::json command);
+    void writeBaseStationAES(nlohmann::json command);
+    void copyBaseStationAES(nlohmann::json command);
+    void readBaseStationClock(nlohmann::json command);
+    void writeBaseStationClock(nlohmann::json command);
+    void readBaseStationTcpIp(nlohmann::json command);
+    void writeBaseStationTcpIp(nlohmann::json command);
+    void writeKeyFSN(nlohmann::json command);
+
+    // ---- configuration commands: keypad parameters
+    void readKeypadAutoPowerOffLevel(nlohmann::json command);
+    void writeKeypadAutoPowerOffLevel(nlohmann::json command);
+    void readKeyboardHeartBeat(nlohmann::json command);
+    void writeKeyboardHeartBeat(nlohmann::json command);
+    void readKeyboardLoginMenu(nlohmann::json command);
+    void writeKeyboardLoginMenu(nlohmann::json command);
+    void readKeyboardAttendanceTimes(nlohmann::json command);
+    void writeKeyboardAttendanceTimes(nlohmann::json command);
+    void readKeyboardAttendancePower(nlohmann::json command);
+    void writeKeyboardAttendancePower(nlohmann::json command);
+
+    // ---- configuration commands: keypad texts
+    void writeOneKeypadUserName(nlohmann::json command);
+    void writeKeypadUserName(nlohmann::json command);
+    void writeKeypadDevice(nlohmann::json command);
+    void writeKeyMessage(nlohmann::json command);
+    void writeKeypadFreeTitle(nlohmann::json command);
+    void writeKeypadCustomInfo(nlohmann::json command);
+    void writeKeypadMatchCode(nlohmann::json command);
+    void writeKeypadDate(nlohmann::json command);
+    void writeKeypadFunPromptPreset(nlohmann::json command);
+
+    // ---- configuration commands: white list and keypad lock
+    void readWhiteList(nlohmann::json command);
+    void writeWhiteList(nlohmann::json command);
+    void clearWhiteList(nlohmann::json command);
+    void lockKeypad(nlohmann::json command);
+    void unlockKeypad(nlohmann::json command);
+    void delWhiteList(nlohmann::json command);
+    void addWhiteList(nlohmann::json command);
+
+    // ---- settings, written before the workers start and only read afterwards
+    WebSocketClientManager* m_WSClient = nullptr;
+    WebSocketServerManager* m_WSServer = nullptr;
+    QString role;
+    QString ip;
+    QString port;
+    QString heartBeatOnOff;
+    QString heartBeat;
+    QString heartBeatMode;
+    QString WSExit;
+    QString language;
+    QString jsonBase;
+    QString logUpload;
+    QString logPath;
+    QString WS_Url;
+    std::atomic<int> WS_HeartBeat_Cnt{10};
+    std::mutex hMutex_WebS_Rx_Q;
+    std::deque<std::string> WebS_Rx_Q;
+    int b_ClientSeen = 0;
+
+public slots:
+    void sendData_Server(const QString& message);
+
+private slots:
+    void slot_newconncted(QString ip, int port);
+    void slot_disconncted(QString ip, int port);
+    void slot_error(QString ip, uint port, QString errorString);
+    void slot_textMessageReceived(QString ip, uint port, QString message);
+    void slot_binaryDataReceived(QString ip, uint port, QByteArray data);
+    void slot_close();
+    void slotClient_textMessageReceived(QString message);
+    void slotClient_binaryDataReceived(QByteArray data);
+    void slotClient_connected();
+    void slotClient_disconnected();
+
+private:
+    struct Workers;
+    Workers* m_workers = nullptr;
+};

@@ -1,0 +1,229 @@
+#include "core/SharedRecords.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+template <typename T>
+T& leaked()
+{
+    return *new T();
+}
+
+std::condition_variable& txWake = leaked<std::condition_variable>();
+std::condition_variable& rushWake = leaked<std::condition_variable>();
+std::mutex& exitMutex = leaked<std::mutex>();
+std::condition_variable& exitWake = leaked<std::condition_variable>();
+}  // namespace
+
+std::mutex& hMutex_WebS_Tx_Q = leaked<std::mutex>();
+std::deque<std::string>& WebS_Tx_Q = leaked<std::deque<std::string>>();
+std::mutex& hMutex_Json_PacketTag = leaked<std::mutex>();
+Json_PacketTag_Type& m_Json_PacketTag = leaked<Json_PacketTag_Type>();
+std::mutex& hMutex_Rx_RushAnswer_List = leaked<std::mutex>();
+std::vector<Rx_RushAnswer_List_Type>& m_Rx_RushAnswer_List =
+    leaked<std::vector<Rx_RushAnswer_List_Type>>();
+bool b_Rx_RushAnswer = false;
+std::mutex& hMutex_Web_KeyList_L = leaked<std::mutex>();
+std::list<KeyList_Type>& Web_KeyList_L = leaked<std::list<KeyList_Type>>();
+PendingReadQueue& BaseId_Ch_RFPwr_Q = leaked<PendingReadQueue>();
+PendingReadQueue& BaseMode_Ver_SN_Q = leaked<PendingReadQueue>();
+PendingReadQueue& BasePer_Q = leaked<PendingReadQueue>();
+PendingReadQueue& BasePairMode_Nmae_Q = leaked<PendingReadQueue>();
+std::atomic<uint64_t> bUp_id{0};
+std::atomic<uint64_t> kUp_id{0};
+std::atomic<int> ThreadExit{0};
+
+// ---------------------------------------------------------------- send queue
+
+void pushTx(std::string text)
+{
+    {
+        std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+        WebS_Tx_Q.push_back(std::move(text));
+    }
+    txWake.notify_one();
+}
+
+bool popTx(std::string& text, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(hMutex_WebS_Tx_Q);
+    if (WebS_Tx_Q.empty())
+        txWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                        [] { return !WebS_Tx_Q.empty() || ThreadExit.load() > 0; });
+    if (WebS_Tx_Q.empty()) return false;
+    text = std::move(WebS_Tx_Q.front());
+    WebS_Tx_Q.pop_front();
+    return true;
+}
+
+void clearTx()
+{
+    std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+    WebS_Tx_Q.clear();
+}
+
+size_t txQueueSize()
+{
+    std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+    return WebS_Tx_Q.size();
+}
+
+void wakeTxWaiters()
+{
+    { std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q); }
+    txWake.notify_all();
+}
+
+// ---------------------------------------------------------------- packet tags
+
+void storeTag(PacketTagSlot slot, const std::string& tag)
+{
+    std::lock_guard<std::mutex> lock(hMutex_Json_PacketTag);
+    m_Json_PacketTag.*slot = tag;
+}
+
+std::string tagOf(PacketTagSlot slot)
+{
+    std::lock_guard<std::mutex> lock(hMutex_Json_PacketTag);
+    return m_Json_PacketTag.*slot;
+}
+
+// ---------------------------------------------------------------- pending reads
+
+void PendingReadQueue::push(int kind)
+{
+    std::lock_guard<std::mutex> lock(hMutex);
+    kinds.push_back(kind);
+}
+
+std::optional<int> PendingReadQueue::pop()
+{
+    std::lock_guard<std::mutex> lock(hMutex);
+    if (kinds.empty()) return std::nullopt;
+    int kind = kinds.front();
+    kinds.pop_front();
+    return kind;
+}
+
+void PendingReadQueue::clear()
+{
+    std::lock_guard<std::mutex> lock(hMutex);
+    kinds.clear();
+}
+
+size_t PendingReadQueue::size()
+{
+    std::lock_guard<std::mutex> lock(hMutex);
+    return kinds.size();
+}
+
+// ---------------------------------------------------------------- keypad list
+
+void replaceKeyList(std::list<KeyList_Type> fresh)
+{
+    std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
+    Web_KeyList_L.swap(fresh);
+}
+
+std::list<KeyList_Type> copyKeyList()
+{
+    std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
+    return Web_KeyList_L;
+}
+
+int resolveKeypadBase(const std::string& keySn, int fallbackBaseId)
+{
+    std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
+    for (const KeyList_Type& entry : Web_KeyList_L)
+        if (entry.keySn == keySn) return std::atoi(entry.baseId.c_str());
+    return fallbackBaseId;
+}
+
+// ---------------------------------------------------------------- rush answers
+
+bool compareByAge(const Rx_RushAnswer_List_Type& a, const Rx_RushAnswer_List_Type& b)
+{
+    return a.time < b.time;
+}
+
+void resetRushAnswers()
+{
+    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+    m_Rx_RushAnswer_List.clear();
+    b_Rx_RushAnswer = false;
+}
+
+void reopenRushAnswers()
+{
+    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+    b_Rx_RushAnswer = false;
+}
+
+void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer)
+{
+    {
+        std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+        if (b_Rx_RushAnswer) {
+            pushTx(std::move(answer.jsonText));
+            return;
+        }
+        m_Rx_RushAnswer_List.push_back(std::move(answer));
+        std::stable_sort(m_Rx_RushAnswer_List.begin(), m_Rx_RushAnswer_List.end(), compareByAge);
+    }
+    rushWake.notify_all();
+}
+
+bool releaseRushAnswers()
+{
+    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+    if (b_Rx_RushAnswer || m_Rx_RushAnswer_List.empty()) return false;
+    for (const Rx_RushAnswer_List_Type& entry : m_Rx_RushAnswer_List) pushTx(entry.jsonText);
+    b_Rx_RushAnswer = true;
+    return true;
+}
+
+bool rushAnswersPending()
+{
+    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+    return !b_Rx_RushAnswer && !m_Rx_RushAnswer_List.empty();
+}
+
+bool waitForRushAnswer(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+    return rushWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
+        return ThreadExit.load() > 0 || (!b_Rx_RushAnswer && !m_Rx_RushAnswer_List.empty());
+    }) && ThreadExit.load() == 0;
+}
+
+// ---------------------------------------------------------------- progress marks
+
+bool raiseProgressMark(std::atomic<uint64_t>& mark, uint64_t progress)
+{
+    uint64_t current = mark.load();
+    while (progress > current) {
+        if (mark.compare_exchange_weak(current, progress)) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void requestThreadExit()
+{
+    ThreadExit.store(1);
+    { std::lock_guard<std::mutex> lock(exitMutex); }
+    exitWake.notify_all();
+    wakeTxWaiters();
+    { std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List); }
+    rushWake.notify_all();
+}
+
+bool sleepUnlessExit(int ms)
+{
+    std::unique_lock<std::mutex> lock(exitMutex);
+    return exitWake.wait_for(lock, std::chrono::milliseconds(ms),
+                             [] { return ThreadExit.load() > 0; });
+}
