@@ -83,3 +83,7 @@ VX_SDK_API bool KeypadFirmwareExitSilentUpdate(uint8_t baseId);
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
+
+// Requests of the configuration commands.
+#include "VX_SDK_ConfigBase.h"
+#include "VX_SDK_ConfigKeypad.h"

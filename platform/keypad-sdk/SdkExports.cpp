@@ -4,18 +4,12 @@
 #include "SimControl.h"
 #include "SimControlServer.h"
 #include "SimLog.h"
+#include "SdkExportMacros.h"
 #include "SimStation.h"
 #include "VX_SDK.h"
 
 using vxsim::argList;
 using vxsim::Station;
-
-// A request whose result is a truth value, recorded with its arguments.
-#define VX_BOOL_REQUEST(name, params, ...)                                    \
-    extern "C" VX_SDK_API bool name params                                    \
-    {                                                                         \
-        return Station::instance().requestBool(#name, argList(__VA_ARGS__));  \
-    }
 
 extern "C" {
 

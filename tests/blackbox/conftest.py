@@ -1,0 +1,33 @@
+import pytest
+
+from harness import Bridge
+
+
+@pytest.fixture
+def make_bridge():
+    """Factory: make_bridge(config={...}, args=[...]) starts a bridge; all are
+    stopped after the test."""
+    bridges = []
+
+    def make(start=True, **kwargs):
+        bridge = Bridge(**kwargs)
+        bridges.append(bridge)
+        return bridge.start() if start else bridge
+
+    yield make
+    for bridge in reversed(bridges):
+        bridge.stop()
+
+
+@pytest.fixture
+def bridge(make_bridge):
+    """A bridge in the server role with default settings."""
+    return make_bridge()
+
+
+@pytest.fixture
+def peer(bridge):
+    """The first client of `bridge`, its getSdkVer greeting already read."""
+    p = bridge.connect()
+    p.recv()
+    return p

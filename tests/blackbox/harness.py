@@ -1,0 +1,322 @@
+"""Test harness: runs the real TVornel in a folder of its own, talks to it as a
+WebSocket peer (python3-websockets) and drives the simulated keypad SDK through
+its control socket (see platform/keypad-sdk/PROTOCOL.md)."""
+
+import asyncio
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+import websockets
+
+BIN_DIR = Path(os.environ.get("TVORNEL_BIN_DIR", Path(__file__).resolve().parents[2] / "build" / "bin"))
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+DEFAULT_TIMEOUT = 10.0
+
+
+def compact(obj):
+    """The bridge's own JSON form: no white space, keys sorted, UTF-8 kept."""
+    return json.dumps(obj, separators=(",", ":"), sort_keys=True, ensure_ascii=False)
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.02, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+# --------------------------------------------------------------------- SDK
+
+
+class Sim:
+    """Client of the simulated SDK's control socket (JSON lines)."""
+
+    def __init__(self, path):
+        self.path = str(path)
+        self._sock = None
+        self._buffer = b""
+
+    def connect(self, timeout=DEFAULT_TIMEOUT):
+        def attempt():
+            try:
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.connect(self.path)
+                return s
+            except OSError:
+                return None
+
+        self._sock = wait_until(attempt, timeout, what="the SDK control socket")
+        self._sock.settimeout(timeout)
+
+    def close(self):
+        if self._sock:
+            self._sock.close()
+            self._sock = None
+
+    def request(self, op, **fields):
+        if self._sock is None:
+            self.connect()
+        fields["op"] = op
+        self._sock.sendall((json.dumps(fields) + "\n").encode())
+        while b"\n" not in self._buffer:
+            chunk = self._sock.recv(1 << 20)
+            if not chunk:
+                raise ConnectionError("SDK control socket closed")
+            self._buffer += chunk
+        line, self._buffer = self._buffer.split(b"\n", 1)
+        reply = json.loads(line)
+        if not reply.get("ok"):
+            raise RuntimeError(f"SDK control {op} failed: {reply.get('error')}")
+        return reply
+
+    # -- record of calls
+    @staticmethod
+    def _decode(arg):
+        if isinstance(arg, dict) and "bytes" in arg:
+            return bytes.fromhex(arg["bytes"])
+        return arg
+
+    def mark(self):
+        """Index of the next call, for calls(since=...)."""
+        return self.request("calls", since=2**62)["next"]
+
+    def calls(self, fn=None, since=0):
+        """Calls made, as (name, [args]) with texts as bytes."""
+        result = []
+        for call in self.request("calls", since=since)["calls"]:
+            if fn is None or call["fn"] == fn:
+                result.append((call["fn"], [self._decode(a) for a in call["args"]]))
+        return result
+
+    def clear_calls(self):
+        self.request("clearCalls")
+
+    def set_result(self, fn, value):
+        self.request("setResult", fn=fn, value=value)
+
+    def set_state(self, **state):
+        self.request("setState", **state)
+
+    def answering(self, on):
+        self.request("answering", on=on)
+
+    def sync(self):
+        """Waits until every injected callback has been delivered."""
+        self.request("sync")
+
+    # -- callbacks
+    @staticmethod
+    def _data(fields, data):
+        if isinstance(data, bytes):
+            fields["dataHex"] = data.hex()
+        else:
+            fields["data"] = data
+        return fields
+
+    def inject_param(self, base_id, type_, data, lane=0, count=1):
+        self.request("inject", **self._data(
+            {"callback": "param", "baseId": base_id, "type": type_, "lane": lane, "count": count}, data))
+
+    def inject_key(self, base_id, key_sn, time_, event_type, event_mode, data, lane=0, count=1):
+        self.request("inject", **self._data(
+            {"callback": "key", "baseId": base_id, "keySn": str(key_sn), "time": time_,
+             "eventType": event_type, "eventMode": event_mode, "lane": lane, "count": count}, data))
+
+    def inject_key_sn_id(self, base_id, key_sn, key_id, time_, event_type, event_mode, data, lane=0):
+        self.request("inject", **self._data(
+            {"callback": "keySnId", "baseId": base_id, "keySn": str(key_sn), "keyId": key_id,
+             "time": time_, "eventType": event_type, "eventMode": event_mode, "lane": lane}, data))
+
+    def inject_vote(self, base_id, event_type, data, lane=0):
+        self.request("inject", **self._data(
+            {"callback": "vote", "baseId": base_id, "eventType": event_type, "lane": lane}, data))
+
+
+# --------------------------------------------------------------------- peer
+
+
+class Peer:
+    """A WebSocket peer with a plain, blocking interface."""
+
+    def __init__(self, loop, ws):
+        self._loop = loop
+        self.ws = ws
+
+    def _run(self, coroutine, timeout):
+        return self._loop.run_until_complete(asyncio.wait_for(coroutine, timeout))
+
+    def send(self, message):
+        """Sends a dict as compact JSON, a str as text, bytes as a binary frame."""
+        if isinstance(message, (dict, list)):
+            message = json.dumps(message, separators=(",", ":"), ensure_ascii=False)
+        self._run(self.ws.send(message), DEFAULT_TIMEOUT)
+
+    def recv(self, timeout=DEFAULT_TIMEOUT):
+        return self._run(self.ws.recv(), timeout)
+
+    def recv_json(self, timeout=DEFAULT_TIMEOUT):
+        return json.loads(self.recv(timeout))
+
+    def expect_silence(self, seconds=0.5):
+        try:
+            message = self._run(self.ws.recv(), seconds)
+        except asyncio.TimeoutError:
+            return
+        raise AssertionError(f"unexpected message: {message}")
+
+    def barrier(self, timeout=DEFAULT_TIMEOUT):
+        """Sends a heartBeat and returns the texts received before its answer.
+
+        Commands are handled in order, so once the answer arrives every
+        earlier command has been carried out."""
+        tag = f"barrier-{time.monotonic_ns()}"
+        self.send({"fun": "heartBeat", "packetTag": tag})
+        before = []
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.recv(max(0.01, deadline - time.monotonic()))
+            if text == compact({"fun": "heartBeat", "packetTag": tag}):
+                return before
+            before.append(text)
+
+    def close(self):
+        try:
+            self._run(self.ws.close(), DEFAULT_TIMEOUT)
+        except Exception:
+            pass
+
+    @property
+    def closed(self):
+        return self.ws.closed
+
+
+# --------------------------------------------------------------------- bridge
+
+
+class Bridge:
+    """One TVornel process in a temporary folder of its own."""
+
+    def __init__(self, config=None, args=None, properties=None, make_log_dir=True):
+        self.dir = Path(tempfile.mkdtemp(prefix="tvornel-"))
+        self.port = free_port()
+        self.config = {"role": "server", "ip": "127.0.0.1", "port": str(self.port),
+                       "heartBeatOnOff": "0", "heartBeat": "20", "heartBeatMode": "0",
+                       "WSExit": "0", "language": "en", "jsonBase": "0", "logUpload": "0"}
+        if config:
+            self.config.update(config)
+        self.args = list(args or [])
+        self.log_dir = self.dir / "log"
+        if make_log_dir:
+            self.log_dir.mkdir()
+        for name in ("TVornel", "libVX_SDK_V4.so"):
+            shutil.copy2(BIN_DIR / name, self.dir / name)
+        self.write_config()
+        if properties is None:
+            properties = (SOURCE_DIR / "bridge" / "config" / "log.properties").read_text()
+        if properties is not False:
+            (self.dir / "log.properties").write_text(properties)
+        self.control_path = Path(tempfile.mkdtemp(prefix="vxsim-")) / "sim.sock"
+        self.sim = Sim(self.control_path)
+        self.proc = None
+        self.output = []
+        self._output_lock = threading.Lock()
+        self._loop = asyncio.new_event_loop()
+        self._peers = []
+
+    def write_config(self):
+        lines = ["[sdk]"] + [f"{k}={v}" for k, v in self.config.items() if v is not None]
+        (self.dir / "config.ini").write_text("\n".join(lines) + "\n")
+
+    # -- process
+    def start(self, wait_ready=True):
+        env = dict(os.environ)
+        env["VX_SIM_CONTROL"] = str(self.control_path)
+        env["QT_FORCE_STDERR_LOGGING"] = "1"
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        self.proc = subprocess.Popen(
+            [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        threading.Thread(target=self._read_output, daemon=True).start()
+        if wait_ready:
+            self.sim.connect()
+            if self.config.get("role") != "client":
+                wait_until(self._port_open, what=f"the bridge to listen on {self.port}")
+        return self
+
+    def _read_output(self):
+        for raw in self.proc.stdout:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            with self._output_lock:
+                self.output.append(line)
+
+    def _port_open(self):
+        if self.proc.poll() is not None:
+            raise AssertionError("bridge exited early:\n" + self.output_text())
+        with socket.socket() as s:
+            s.settimeout(0.2)
+            return s.connect_ex(("127.0.0.1", self.port)) == 0
+
+    def output_lines(self):
+        with self._output_lock:
+            return list(self.output)
+
+    def output_text(self):
+        return "\n".join(self.output_lines())
+
+    def wait_output(self, text, timeout=DEFAULT_TIMEOUT):
+        """Waits for a line of the debug output that contains text."""
+        return wait_until(lambda: any(text in l for l in self.output_lines()), timeout,
+                          what=f"output line {text!r}")
+
+    def console(self, line):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        return self.proc.wait(timeout)
+
+    def traffic_log(self):
+        """Text of the traffic log (appender TEST1)."""
+        path = self.log_dir / "WS_Log.log"
+        return path.read_text("utf-8", "replace") if path.exists() else ""
+
+    # -- peers
+    def connect(self, timeout=DEFAULT_TIMEOUT):
+        ws = self._loop.run_until_complete(asyncio.wait_for(websockets.connect(
+            f"ws://127.0.0.1:{self.port}", ping_interval=None, max_size=None), timeout))
+        peer = Peer(self._loop, ws)
+        self._peers.append(peer)
+        return peer
+
+    def stop(self):
+        for peer in self._peers:
+            peer.close()
+        self.sim.close()
+        if self.proc and self.proc.poll() is None:
+            try:
+                self.proc.stdin.write(b"exit\n")
+                self.proc.stdin.flush()
+                self.proc.wait(5)
+            except Exception:
+                self.proc.send_signal(signal.SIGKILL)
+                self.proc.wait(5)
+        self._loop.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        shutil.rmtree(self.control_path.parent, ignore_errors=True)
