@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the project. Usage: scripts/build.sh [build-folder] [sanitizers]
+# e.g. scripts/build.sh build-asan address,undefined
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+folder="${1:-build}"
+sanitize="${2:-}"
+jobs="$(nproc 2>/dev/null || echo 4)"
+cmake -S "$top" -B "$top/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVORNEL_SANITIZE="$sanitize" >/dev/null
+cmake --build "$top/$folder" -j"$jobs"

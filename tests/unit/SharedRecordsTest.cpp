@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <thread>
+
+#include "core/SharedRecords.h"
+
+namespace {
+
+std::vector<std::string> drainTx()
+{
+    std::vector<std::string> texts;
+    std::string text;
+    while (popTx(text, 0)) texts.push_back(text);
+    return texts;
+}
+
+}  // namespace
+
+TEST(PacketTags, EverySlotStartsAtZeroAndStoresTheLastTag)
+{
+    Json_PacketTag_Type fresh;
+    EXPECT_EQ(fresh.baseStationChannel_Tag, "0");
+    EXPECT_EQ(fresh.reserved47_Tag, "0");
+    EXPECT_EQ(fresh.basicBicPid_Tag, "0");
+    static_assert(sizeof(Json_PacketTag_Type) == 77 * sizeof(std::string), "77 slots");
+
+    storeTag(&Json_PacketTag_Type::stop_Tag, "first");
+    storeTag(&Json_PacketTag_Type::stop_Tag, "second");
+    EXPECT_EQ(tagOf(&Json_PacketTag_Type::stop_Tag), "second");
+    EXPECT_EQ(tagOf(&Json_PacketTag_Type::startChoices_Tag), "0");
+}
+
+TEST(ResolveKeypadBase, FirstEqualSerialTextWinsElseFallback)
+{
+    replaceKeyList({{"3", "1000000001"}, {"4", "1000000001"}, {"x", "42"}, {"7", "0012"}});
+    struct Case {
+        std::string keySn;
+        int fallback;
+        int expected;
+    };
+    const Case cases[] = {
+        {"1000000001", 9, 3},  // first of two equal entries
+        {"12", 9, 9},          // "0012" is another text
+        {"0012", 9, 7},
+        {"42", 9, 0},          // base text without digits
+        {"5", 2, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolveKeypadBase(c.keySn, c.fallback), c.expected) << c.keySn;
+
+    replaceKeyList({});
+    EXPECT_EQ(resolveKeypadBase("1000000001", 6), 6);
+}
+
+TEST(CompareByAge, OrdersByTimeAndIsFalseForNaN)
+{
+    const float nan = std::nanf("");
+    EXPECT_TRUE(compareByAge({1.0f, "a"}, {2.0f, "b"}));
+    EXPECT_FALSE(compareByAge({2.0f, "a"}, {1.0f, "b"}));
+    EXPECT_FALSE(compareByAge({1.0f, "a"}, {1.0f, "b"}));
+    EXPECT_FALSE(compareByAge({nan, "a"}, {1.0f, "b"}));
+    EXPECT_FALSE(compareByAge({1.0f, "a"}, {nan, "b"}));
+}
+
+TEST(PendingReadQueue, IsFifoWithClear)
+{
+    PendingReadQueue queue;
+    EXPECT_FALSE(queue.pop().has_value());
+    queue.push(3);
+    queue.push(1);
+    queue.push(2);
+    EXPECT_EQ(queue.pop(), 3);
+    queue.clear();
+    EXPECT_FALSE(queue.pop().has_value());
+    queue.push(5);
+    EXPECT_EQ(queue.pop(), 5);
+}
+
+TEST(RushAnswers, CollectedInTimeOrderReleasedOnceThenSentAtOnce)
+{
+    drainTx();
+    resetRushAnswers();
+    addOrSendRushAnswer({2.5f, "late"});
+    addOrSendRushAnswer({0.5f, "early"});
+    addOrSendRushAnswer({1.5f, "middle"});
+    EXPECT_TRUE(drainTx().empty()) << "collected answers wait for the release";
+    EXPECT_TRUE(rushAnswersPending());
+
+    EXPECT_TRUE(releaseRushAnswers());
+    EXPECT_EQ(drainTx(), (std::vector<std::string>{"early", "middle", "late"}));
+    EXPECT_FALSE(releaseRushAnswers()) << "a released batch is never sent twice";
+
+    addOrSendRushAnswer({0.1f, "after release"});
+    EXPECT_EQ(drainTx(), (std::vector<std::string>{"after release"}));
+
+    reopenRushAnswers();  // collecting again, the released batch still kept
+    EXPECT_EQ(m_Rx_RushAnswer_List.size(), 3u);
+    resetRushAnswers();
+    EXPECT_TRUE(m_Rx_RushAnswer_List.empty());
+    EXPECT_FALSE(releaseRushAnswers());
+}
+
+TEST(ProgressMarks, ConcurrentRaisersKeepTheHighestAndRaiseEachValueOnce)
+{
+    std::atomic<uint64_t> mark{0};
+    constexpr int kThreads = 8;
+    constexpr uint64_t kTop = 2000;
+    std::vector<std::vector<uint64_t>> raised(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (uint64_t p = 0; p <= kTop; ++p) {
+                const uint64_t value = (p * 7 + static_cast<uint64_t>(t) * 13) % (kTop + 1);
+                if (raiseProgressMark(mark, value)) raised[t].push_back(value);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mark.load(), kTop);
+    std::multiset<uint64_t> all;
+    for (const auto& values : raised) all.insert(values.begin(), values.end());
+    for (uint64_t value : all) EXPECT_EQ(all.count(value), 1u) << "raised twice: " << value;
+
+    EXPECT_FALSE(raiseProgressMark(mark, kTop));
+    mark = 0;
+    EXPECT_TRUE(raiseProgressMark(mark, 1));
+}
