@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,7 +26,9 @@ public:
              QString logUpload, QString logPath);
     ~QTVornel() override;
 
-    void start();
+    // Listens or connects, then starts the worker threads; false (after
+    // printing why) when the server cannot listen.
+    bool start();
     // Sets ThreadExit, wakes and joins the worker threads.
     void stopWorkers();
 
@@ -163,6 +166,20 @@ private slots:
     void slotClient_disconnected();
 
 private:
+    friend int Thread_Tx_Fun(QTVornel* app);
+
+    // Whether the send thread has a peer to hand events to.
+    bool peerConnected();
+    // Waits up to timeoutMs for a peer (or shutdown); true when one is there.
+    bool waitForPeer(int timeoutMs);
+    void wakePeerWaiters();
+    bool openServer();
+    // Greets a new peer through send; returns the last base-station event
+    // text (the list text itself when none was sent).
+    QString sendConnectedBases(const std::string& baseList,
+                               const std::function<void(const QString&)>& send);
+    void takeCommand(const QString& message);
+
     struct Workers;
     Workers* m_workers = nullptr;
 };

@@ -1,7 +1,61 @@
-#include <cstdio>
+// Entry point of TVornel: single instance, settings, log files, the
+// application object, the console and the event loop.
+#include <QCoreApplication>
+#include <QDebug>
 
-int main()
+#include "core/ConsoleThread.h"
+#include "core/QTVornel.h"
+#include "core/SharedRecords.h"
+#include "core/StartupOptions.h"
+
+namespace {
+
+constexpr unsigned long kConsoleWaitMs = 1000;
+
+// Every exit request ends here, on the thread that raised it.
+void exitHandler()
 {
-    std::puts("TVornel: built; the bridge program itself is not assembled yet.");
-    return 0;
+    qDebug().noquote() << "Exiting program...";
+    requestThreadExit();
+    // The console polls its input and ends on its own once ThreadExit is set.
+    consoleThread.exit(0);
+    quitEventLoop();
+    qDebug().noquote() << "quit program.";
+}
+
+int runBridge(QCoreApplication& application, const ProgramOptions& options)
+{
+    QTVornel vornel(options.role, options.ip, options.port, options.heartBeatOnOff,
+                    options.heartBeat, options.heartBeatMode, options.WSExit, options.language,
+                    options.jsonBase, options.logUpload, options.logPath);
+    if (!vornel.start()) return 1;
+    QObject::connect(&consoleThread, &ConsoleThread::exitRequested, &consoleThread, exitHandler,
+                     Qt::DirectConnection);
+    consoleThread.start();
+    const int result = application.exec();
+    consoleThread.quit();
+    consoleThread.wait(kConsoleWaitMs);
+    // No worker may outlive the object it works on.
+    vornel.stopWorkers();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    consoleThread.commandHandlers["help"] = handleHelp;
+    consoleThread.commandHandlers["ver"] = handleVer;
+
+    const int lock = takeInstanceLock();
+    if (lock < 0) return 1;
+
+    ProgramOptions options = parseArguments(QCoreApplication::arguments());
+    printSettings(options);
+    options.logPath = setUpLogFiles(options.logPath);
+
+    const int result = runBridge(application, options);
+    releaseInstanceLock(lock);
+    return result;
 }

@@ -14,6 +14,7 @@ import threading
 import time
 from pathlib import Path
 
+import pytest
 import websockets
 
 BIN_DIR = Path(os.environ.get("TVORNEL_BIN_DIR", Path(__file__).resolve().parents[2] / "build" / "bin"))
@@ -121,6 +122,10 @@ class Sim:
         """Waits until every injected callback has been delivered."""
         self.request("sync")
 
+    def reset(self):
+        """Default state and results, record emptied, answering on."""
+        self.request("reset")
+
     # -- callbacks
     @staticmethod
     def _data(fields, data):
@@ -150,6 +155,12 @@ class Sim:
 
 
 # --------------------------------------------------------------------- peer
+
+
+async def open_websocket(url):
+    """Opens a client connection. Made inside the running loop, so that
+    websockets binds it to that loop and not to a default one."""
+    return await websockets.connect(url, ping_interval=None, max_size=None)
 
 
 class Peer:
@@ -299,11 +310,31 @@ class Bridge:
 
     # -- peers
     def connect(self, timeout=DEFAULT_TIMEOUT):
-        ws = self._loop.run_until_complete(asyncio.wait_for(websockets.connect(
-            f"ws://127.0.0.1:{self.port}", ping_interval=None, max_size=None), timeout))
+        ws = self._loop.run_until_complete(asyncio.wait_for(
+            open_websocket(f"ws://127.0.0.1:{self.port}"), timeout))
         peer = Peer(self._loop, ws)
         self._peers.append(peer)
         return peer
+
+    def run_command(self, peer, command, timeout=DEFAULT_TIMEOUT):
+        """Sends command and returns (SDK calls it made, texts it produced),
+        both complete once the barrier behind it has been answered."""
+        mark = self.sim.mark()
+        peer.send(command)
+        texts = peer.barrier(timeout)
+        return self.sim.calls(since=mark), texts
+
+    def answered(self, peer):
+        """The texts peer receives until the simulated base station's answers
+        to every command sent so far have been delivered and sent on."""
+        before = peer.barrier()
+        self.sim.sync()
+        return before + peer.barrier()
+
+    def exchange(self, peer, command):
+        """Sends one command and returns the texts it brought, answers included."""
+        peer.send(command)
+        return self.answered(peer)
 
     def stop(self):
         for peer in self._peers:
@@ -320,3 +351,52 @@ class Bridge:
         self._loop.close()
         shutil.rmtree(self.dir, ignore_errors=True)
         shutil.rmtree(self.control_path.parent, ignore_errors=True)
+
+
+# --------------------------------------------------------------------- shared
+
+
+def error_event(code, fun_id="0", tag="0"):
+    """The text of the bridge's error event."""
+    return compact({"fun": "error", "infos": {"code": code, "funId": fun_id, "jsonErr": 0},
+                    "packetTag": tag})
+
+
+class SharedBridge:
+    """One quiet bridge (the simulated base station does not answer) with its
+    first peer, kept for the tests that ask for the same settings. Bridges run
+    one at a time, so asking for other settings replaces it."""
+
+    def __init__(self):
+        self.config = None
+        self.current = None
+
+    def get(self, config=None):
+        config = dict(config or {})
+        if self.current is None or self.config != config:
+            self.stop()
+            bridge = Bridge(config=config).start()
+            peer = bridge.connect()
+            peer.recv()  # the greeting of the first client
+            bridge.sim.answering(False)
+            self.config, self.current = config, (bridge, peer)
+        return self.current
+
+    def stop(self):
+        if self.current:
+            self.current[0].stop()
+            self.current = None
+
+
+@pytest.fixture(scope="module")
+def shared():
+    """The module's SharedBridge; import it (with quiet_station) into a test module."""
+    bridges = SharedBridge()
+    yield bridges
+    bridges.stop()
+
+
+@pytest.fixture
+def quiet_station(shared):
+    """The module's quiet bridge with default settings and its first peer."""
+    return shared.get()

@@ -1,0 +1,409 @@
+#include "core/QTVornel.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <QDebug>
+#include <QHostAddress>
+
+#include "core/Protocol.h"
+#include "core/SharedRecords.h"
+#include "core/StartupOptions.h"
+#include "core/TextHelpers.h"
+#include "core/WebSocketClientManager.h"
+#include "core/WebSocketServerManager.h"
+#include "core/WorkerThreads.h"
+#include "sdk/VX_SDK.h"
+
+// The worker threads, kept so that shut-down can join them, and what they
+// wait on besides the shared records.
+struct QTVornel::Workers {
+    std::vector<std::thread> threads;
+    std::condition_variable rxWake;
+    std::mutex peerMutex;
+    std::condition_variable peerWake;
+};
+
+namespace {
+
+void logLine(const QString& text)
+{
+    LogTxt_WS(text.toUtf8().constData());
+}
+
+// The listen port: a decimal number from 1 to 65535, nothing else.
+std::optional<quint16> listenPort(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 5) return std::nullopt;
+    for (const QChar c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int value = text.toInt();
+    if (value < 1 || value > 65535) return std::nullopt;
+    return static_cast<quint16>(value);
+}
+
+QString greetingText()
+{
+    const char* version = GetSDKVer();
+    const json greeting = {{"fun", "getSdkVer"},
+                           {"infos", {{"value", version ? version : ""}}},
+                           {"packetTag", "0"}};
+    // An SDK text that is not UTF-8 still greets, with the bad bytes replaced.
+    return QString::fromStdString(dumpLenient(greeting));
+}
+
+// One "connectBase" event of a GetConnectBase record (id, serial, mode, version).
+QString connectBaseText(const std::vector<std::string>& fields)
+{
+    auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+    const json event = {
+        {"baseId", std::strtol(fields[0].c_str(), nullptr, 10)},
+        {"baseSn", fields[1]},
+        {"fun", "connectBase"},
+        {"infos", {{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}}},
+        {"packetTag", "0"}};
+    return QString::fromStdString(dumpLenient(event));
+}
+
+// Count of the commands a "baseSnList" makes.
+size_t baseSnCount(const json& list)
+{
+    return list.is_array() || list.is_object() ? list.size() : 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+QTVornel::QTVornel(QString role, QString ip, QString port, QString heartBeatOnOff,
+                   QString heartBeat, QString heartBeatMode, QString WSExit, QString language,
+                   QString jsonBase, QString logUpload, QString logPath)
+    : QObject(nullptr),
+      role(std::move(role)),
+      ip(std::move(ip)),
+      port(std::move(port)),
+      heartBeatOnOff(std::move(heartBeatOnOff)),
+      heartBeat(std::move(heartBeat)),
+      heartBeatMode(std::move(heartBeatMode)),
+      WSExit(std::move(WSExit)),
+      language(std::move(language)),
+      jsonBase(std::move(jsonBase)),
+      logUpload(std::move(logUpload)),
+      logPath(std::move(logPath)),
+      m_workers(new Workers)
+{
+    QTVX_SDK_Init();
+    // The key, keypad-id and vote callbacks come with keypad answer reporting.
+    SetHDParamCallBack(&QTVornel::HDParamCallBackFunc);
+    SetVoiceStreamEventCallBack(&QTVornel::VoiceStreamEventCallBackFunc);
+
+    m_WSClient = new WebSocketClientManager(nullptr);
+    m_WSServer = new WebSocketServerManager("VXQD", QWebSocketServer::NonSecureMode, nullptr);
+    connect(m_WSServer, &WebSocketServerManager::signal_conncted, this,
+            &QTVornel::slot_newconncted);
+    connect(m_WSServer, &WebSocketServerManager::signal_disconncted, this,
+            &QTVornel::slot_disconncted);
+    connect(m_WSServer, &WebSocketServerManager::signal_error, this, &QTVornel::slot_error);
+    connect(m_WSServer, &WebSocketServerManager::signal_close, this, &QTVornel::slot_close);
+    connect(m_WSServer, &WebSocketServerManager::signal_textMessageReceived, this,
+            &QTVornel::slot_textMessageReceived);
+    connect(m_WSServer, &WebSocketServerManager::signal_binaryDataReceived, this,
+            &QTVornel::slot_binaryDataReceived);
+    connect(m_WSClient, &WebSocketClientManager::signal_connected, this,
+            &QTVornel::slotClient_connected);
+    connect(m_WSClient, &WebSocketClientManager::signal_textMessageReceived, this,
+            &QTVornel::slotClient_textMessageReceived);
+    connect(m_WSClient, &WebSocketClientManager::signal_binaryDataReceived, this,
+            &QTVornel::slotClient_binaryDataReceived);
+
+    LogTxt_WS(AppVer.c_str());
+    const std::pair<const char*, const QString*> record[] = {
+        {"Sdk_role:", &this->role},         {"Sdk_ip:", &this->ip},
+        {"Sdk_port:", &this->port},         {"Sdk_heartBeatOnOff:", &this->heartBeatOnOff},
+        {"Sdk_heartBeat:", &this->heartBeat}, {"Sdk_WSExit:", &this->WSExit},
+        {"Sdk_language:", &this->language}, {"Sdk_jsonBase:", &this->jsonBase},
+        {"Sdk_logUpload:", &this->logUpload}, {"Sdk_logPath:", &this->logPath}};
+    for (const auto& line : record) logLine(line.first + *line.second);
+}
+
+QTVornel::~QTVornel()
+{
+    if (!m_workers->threads.empty()) stopWorkers();
+    if (m_WSClient) m_WSClient->deleteLater();
+    if (m_WSServer) m_WSServer->deleteLater();
+    delete m_workers;
+}
+
+bool QTVornel::start()
+{
+    WS_Url = "ws://" + ip + ":" + port;
+    if (role == "client") {
+        m_WSClient->slot_start();
+        m_WSClient->slot_connectedTo(WS_Url);
+        qDebug().noquote() << (m_WSClient->running() ? "True" : "False");
+    } else if (!openServer()) {
+        return false;
+    }
+    std::vector<std::thread>& threads = m_workers->threads;
+    threads.emplace_back(Thread_Tx_Fun, this);
+    threads.emplace_back(Thread_Rx_Fun, this);
+    threads.emplace_back(ThreadWSTimer, this);
+    threads.emplace_back(Thread_HeartBeat_Tx, this);
+    threads.emplace_back(Thread_KeyTimer, this);
+    return true;
+}
+
+bool QTVornel::openServer()
+{
+    const std::optional<quint16> number = listenPort(port);
+    if (!number) {
+        qDebug().noquote() << "Invalid port:" << port << "(a number from 1 to 65535 is needed)";
+        return false;
+    }
+    // An empty address means every interface.
+    const QHostAddress address = ip.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(ip);
+    if (address.isNull()) {
+        qDebug().noquote() << "Invalid listen address:" << ip;
+        return false;
+    }
+    m_WSServer->slot_start(address, *number);
+    if (!m_WSServer->isListening()) {
+        qDebug().noquote() << "Failed to listen on" << ip << "-" << port << ":"
+                           << m_WSServer->errorString();
+        return false;
+    }
+    qDebug().noquote() << "Enable listening:" << ip << "-" << port;
+    return true;
+}
+
+void QTVornel::stopWorkers()
+{
+    requestThreadExit();
+    { std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q); }
+    m_workers->rxWake.notify_all();
+    wakePeerWaiters();
+    for (std::thread& thread : m_workers->threads) {
+        if (!thread.joinable()) continue;
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
+    }
+    m_workers->threads.clear();
+}
+
+// ---------------------------------------------------------------- small members
+
+void QTVornel::ExitCmdApp()
+{
+    quitEventLoop();
+}
+
+int QTVornel::GetServer_Clients()
+{
+    return m_WSServer->GetWebSocket_N();
+}
+
+void QTVornel::LogTxt(const char* text)
+{
+    LogTxt_WS(text);
+}
+
+unsigned long long QTVornel::GetKeySn_Str(const char* text)
+{
+    return std::strtoull(text, nullptr, 10);
+}
+
+bool QTVornel::GetLogUploadState(std::string, std::string, std::string, std::string, std::string,
+                                 int&, unsigned long&)
+{
+    return true;
+}
+
+bool QTVornel::compressFolder(const QString&, const QString&)
+{
+    return true;
+}
+
+bool QTVornel::SetLogUploadFile(std::string, std::string)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- request queue
+
+void QTVornel::pushRx(std::string text)
+{
+    {
+        std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q);
+        WebS_Rx_Q.push_back(std::move(text));
+    }
+    m_workers->rxWake.notify_one();
+}
+
+bool QTVornel::popRx(std::string& text, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(hMutex_WebS_Rx_Q);
+    if (WebS_Rx_Q.empty())
+        m_workers->rxWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [this] { return !WebS_Rx_Q.empty() || ThreadExit.load() > 0; });
+    if (WebS_Rx_Q.empty()) return false;
+    text = std::move(WebS_Rx_Q.front());
+    WebS_Rx_Q.pop_front();
+    return true;
+}
+
+// ---------------------------------------------------------------- peer presence
+
+bool QTVornel::peerConnected()
+{
+    return role == "client" ? m_WSClient->isConnected() : m_WSServer->GetWebSocket_N() > 0;
+}
+
+bool QTVornel::waitForPeer(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_workers->peerMutex);
+    return m_workers->peerWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return ThreadExit.load() > 0 || peerConnected();
+    }) && peerConnected();
+}
+
+void QTVornel::wakePeerWaiters()
+{
+    { std::lock_guard<std::mutex> lock(m_workers->peerMutex); }
+    m_workers->peerWake.notify_all();
+}
+
+// ---------------------------------------------------------------- greetings
+
+QString QTVornel::sendConnectedBases(const std::string& baseList,
+                                     const std::function<void(const QString&)>& send)
+{
+    QString last = QString::fromStdString(baseList);
+    std::vector<std::string> records;
+    Stringsplit(baseList, ';', records);
+    for (const std::string& record : records) {
+        std::vector<std::string> fields;
+        Stringsplit(record, ',', fields);
+        if (fields.size() < 2) break;
+        last = connectBaseText(fields);
+        send(last);
+    }
+    return last;
+}
+
+void QTVornel::slot_newconncted(QString ip, int port)
+{
+    logLine("新的客户端连接:" + ip + "-" + QString::number(port));
+    try {
+        m_WSServer->slot_sendData(ip, port, greetingText());
+        if (b_ClientSeen == 0) {
+            b_ClientSeen = 1;
+        } else {
+            const QString last = sendConnectedBases(
+                GetConnectBase(), [&](const QString& text) { m_WSServer->slot_sendData(ip, port, text); });
+            qDebug().noquote() << "新的客户端连接：" << ip << port << last;
+        }
+    } catch (const std::exception& failure) {
+        qDebug().noquote() << "greeting failed:" << failure.what();
+    }
+    wakePeerWaiters();
+}
+
+void QTVornel::slotClient_connected()
+{
+    b_ClientSeen = 1;
+    try {
+        const std::string bases = GetConnectBase();
+        m_WSClient->slot_sendTextMessage(greetingText());
+        sendConnectedBases(bases,
+                           [this](const QString& text) { m_WSClient->slot_sendTextMessage(text); });
+    } catch (const std::exception& failure) {
+        qDebug().noquote() << "greeting failed:" << failure.what();
+    }
+    qDebug().noquote() << "slotClient_connected";
+    wakePeerWaiters();
+}
+
+// ---------------------------------------------------------------- intake
+
+void QTVornel::takeCommand(const QString& message)
+{
+    try {
+        const std::string text = message.toUtf8().toStdString();
+        const json command = json::parse(text);
+        const auto fun = command.find("fun");
+        if (fun == command.end() || fun->is_null()) {
+            SetJsonErr("10001", 0, "0");
+            return;
+        }
+        const auto list = command.find("baseSnList");
+        if (list == command.end() || list->is_null()) {
+            pushRx(text);
+            return;
+        }
+        // One command per listed base station.
+        for (size_t i = 0, n = baseSnCount(*list); i < n; ++i) {
+            json single = command;
+            single.erase("baseSnList");
+            single["baseSn"] = list->at(i).get<std::string>();
+            pushRx(dumpCompact(single));
+        }
+    } catch (const std::exception&) {
+        SetJsonErr("10001", 0, "0");
+    }
+}
+
+void QTVornel::slot_textMessageReceived(QString, uint, QString message)
+{
+    takeCommand(message);
+}
+
+void QTVornel::slotClient_textMessageReceived(QString message)
+{
+    takeCommand(message);
+}
+
+void QTVornel::sendData_Server(const QString& message)
+{
+    if (role == "client")
+        m_WSClient->slot_sendTextMessage(message);
+    else
+        m_WSServer->slot_sendData(message);
+}
+
+// ---------------------------------------------------------------- logged events
+
+void QTVornel::slot_disconncted(QString ip, int port)
+{
+    logLine("客户端断开连接:" + ip + "-" + QString::number(port));
+    qDebug().noquote() << "客户端断开连接：" << ip << port;
+}
+
+void QTVornel::slot_error(QString ip, uint port, QString errorString)
+{
+    qDebug().noquote() << "收到客户端错误：" << ip << ":" << port << ":  " << errorString;
+}
+
+void QTVornel::slot_close()
+{
+    qDebug().noquote() << "关闭";
+}
+
+void QTVornel::slot_binaryDataReceived(QString ip, uint port, QByteArray data)
+{
+    qDebug().noquote() << "收到客户端消息：" << ip << ":" << port << ":  " << data;
+}
+
+void QTVornel::slotClient_binaryDataReceived(QByteArray data)
+{
+    qDebug().noquote() << "收到服务端消息：" << QString::fromUtf8(data.constData());
+}
+
+void QTVornel::slotClient_disconnected()
+{
+    qDebug().noquote() << "slotClient_disconnected";
+}

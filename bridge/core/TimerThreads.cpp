@@ -1,0 +1,67 @@
+// The watchdog, the bridge's own heartbeat and the rush-answer release.
+#include <cstdint>
+#include <optional>
+
+#include <QDebug>
+
+#include "core/Numbers.h"
+#include "core/Protocol.h"
+#include "core/QTVornel.h"
+#include "core/SharedRecords.h"
+#include "core/WebSocketClientManager.h"
+#include "core/WorkerThreads.h"
+
+namespace {
+
+constexpr int kWatchdogTickMs = 1000;
+constexpr int kHeartBeatTickMs = 5000;
+constexpr int kRushIdleWaitMs = 100;
+constexpr int kRushWindowMs = 1000;
+constexpr int kMinimumPeriod = 10;
+
+// The watchdog period: the whole setting as seconds, at least 10.
+int watchdogPeriod(const QString& heartBeat)
+{
+    const std::optional<long long> seconds = wholeInteger(heartBeat.toStdString());
+    if (!seconds || *seconds <= kMinimumPeriod) return kMinimumPeriod;
+    return *seconds > INT32_MAX ? INT32_MAX : static_cast<int>(*seconds);
+}
+
+}  // namespace
+
+int ThreadWSTimer(QTVornel* app)
+{
+    while (ThreadExit.load() <= 0) {
+        if (app->heartBeatOnOff != "1") break;
+        if (app->WS_HeartBeat_Cnt.fetch_sub(1) <= 0) {
+            if (app->role == "client") app->m_WSClient->slot_connectedToThread(app->WS_Url);
+            app->WS_HeartBeat_Cnt.store(watchdogPeriod(app->heartBeat));
+        }
+        sleepUnlessExit(kWatchdogTickMs);
+    }
+    qDebug().noquote() << "Exit ThreadWSTimer";
+    return 0;
+}
+
+int Thread_HeartBeat_Tx(QTVornel* app)
+{
+    if (app->heartBeatOnOff != "1" || app->heartBeatMode != "1") return 0;
+    while (!sleepUnlessExit(kHeartBeatTickMs)) {
+        if (app->WS_HeartBeat_Cnt.load() <= 9) pushTx(R"({"fun":"heartBeat","packetTag":"-1"})");
+    }
+    qDebug().noquote() << "Exit Thread_HeartBeat_Tx";
+    return 0;
+}
+
+int Thread_KeyTimer(QTVornel*)
+{
+    while (ThreadExit.load() <= 0) {
+        // Woken as soon as a key callback parks the first answer.
+        if (!waitForRushAnswer(kRushIdleWaitMs)) continue;
+        // The collection window: later answers join in time order.
+        if (sleepUnlessExit(kRushWindowMs)) break;
+        releaseRushAnswers();
+    }
+    qDebug().noquote() << "Exit Thread_KeyTimer";
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "core/WebSocketClientManager.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace {
+
+QString sourceName()
+{
+    return QFileInfo(__FILE__).fileName();
+}
+
+}  // namespace
+
+WebSocketClientManager::WebSocketClientManager(QObject* parent) : QObject(parent) {}
+
+WebSocketClientManager::~WebSocketClientManager()
+{
+    if (m_socket) {
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+}
+
+bool WebSocketClientManager::running() const
+{
+    return m_running;
+}
+
+QString WebSocketClientManager::url() const
+{
+    return m_url;
+}
+
+void WebSocketClientManager::setUrl(const QString& url)
+{
+    m_url = url;
+}
+
+bool WebSocketClientManager::isConnected() const
+{
+    return m_connected.load();
+}
+
+bool WebSocketClientManager::checkRunning(int line, const char* slot) const
+{
+    if (m_running) return true;
+    qDebug().noquote() << sourceName() << line << "Failed to" << slot << ", it's not running...";
+    return false;
+}
+
+// ---------------------------------------------------------------- control
+
+void WebSocketClientManager::slot_start()
+{
+    if (m_running) {
+        qDebug().noquote() << sourceName() << __LINE__ << "Failed to" << "slot_start"
+                           << "it's already running...";
+        return;
+    }
+    if (!m_socket) {
+        m_socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+        connect(m_socket, &QWebSocket::connected, this, &WebSocketClientManager::slot_connected);
+        connect(m_socket, &QWebSocket::disconnected, this,
+                &WebSocketClientManager::slot_disconnected);
+        connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                &WebSocketClientManager::slot_error);
+        connect(m_socket, &QWebSocket::textFrameReceived, this,
+                &WebSocketClientManager::slot_textFrameReceived);
+        connect(m_socket, &QWebSocket::textMessageReceived, this,
+                &WebSocketClientManager::slot_textMessageReceived);
+        connect(m_socket, &QWebSocket::binaryMessageReceived, this,
+                &WebSocketClientManager::slot_binaryDataReceived);
+    }
+    m_running = true;
+}
+
+void WebSocketClientManager::slot_stop()
+{
+    if (!checkRunning(__LINE__, "slot_stop")) return;
+    m_running = false;
+    m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+}
+
+void WebSocketClientManager::slot_connectedTo(QString url)
+{
+    if (!checkRunning(__LINE__, "slot_connectedTo")) return;
+    m_socket->open(QUrl(url, QUrl::TolerantMode));
+}
+
+void WebSocketClientManager::slot_sendTextMessage(QString message)
+{
+    if (!checkRunning(__LINE__, "slot_sendTextMessage")) return;
+    m_socket->sendTextMessage(message);
+    emit signal_sendTextMessageResult(true);
+}
+
+void WebSocketClientManager::slot_sendBinaryMessage(QByteArray data)
+{
+    if (!checkRunning(__LINE__, "slot_sendBinaryMessage")) return;
+    m_socket->sendBinaryMessage(data);
+    emit signal_sendBinaryMessageResult(true);
+}
+
+void WebSocketClientManager::slot_sendDataInThread(QString message)
+{
+    QMetaObject::invokeMethod(
+        this, [this, message] { slot_sendTextMessage(message); }, Qt::QueuedConnection);
+}
+
+void WebSocketClientManager::slot_connectedToThread(QString url)
+{
+    QMetaObject::invokeMethod(
+        this, [this, url] { slot_connectedTo(url); }, Qt::QueuedConnection);
+}
+
+void WebSocketClientManager::slot_stopInThread()
+{
+    QMetaObject::invokeMethod(this, &WebSocketClientManager::slot_stop, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- socket events
+
+void WebSocketClientManager::slot_connected()
+{
+    m_connected = true;
+    qDebug().noquote() << sourceName() << __LINE__ << "connected";
+    emit signal_connected();
+}
+
+void WebSocketClientManager::slot_disconnected()
+{
+    m_connected = false;
+    qDebug().noquote() << sourceName() << __LINE__ << "disconnected";
+    emit signal_disconnected();
+}
+
+void WebSocketClientManager::slot_error(QAbstractSocket::SocketError error)
+{
+    qDebug().noquote() << sourceName() << __LINE__ << static_cast<int>(error)
+                       << m_socket->errorString();
+    emit signal_error(m_socket->errorString());
+}
+
+void WebSocketClientManager::slot_textFrameReceived(QString frame, bool isLastFrame)
+{
+    emit signal_textFrameReceived(frame, isLastFrame);
+}
+
+void WebSocketClientManager::slot_textMessageReceived(QString message)
+{
+    emit signal_textMessageReceived(message);
+}
+
+void WebSocketClientManager::slot_binaryDataReceived(QByteArray data)
+{
+    emit signal_binaryDataReceived(data);
+}

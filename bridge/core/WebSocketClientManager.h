@@ -1,0 +1,64 @@
+// The client role's transport: one Qt WebSocket connection to the server URL,
+// its events re-emitted. Lives on the main thread; other threads use only the
+// *InThread slots and isConnected().
+#pragma once
+
+#include <atomic>
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QWebSocket;
+
+class WebSocketClientManager : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WebSocketClientManager(QObject* parent = nullptr);
+    ~WebSocketClientManager() override;
+
+    bool running() const;
+    QString url() const;
+    void setUrl(const QString& url);
+    // Whether the socket is connected to the server; safe from any thread.
+    bool isConnected() const;
+
+signals:
+    void signal_connected();
+    void signal_disconnected();
+    void signal_sendTextMessageResult(bool result);
+    void signal_sendBinaryMessageResult(bool result);
+    void signal_error(QString errorString);
+    void signal_textFrameReceived(QString frame, bool isLastFrame);
+    void signal_textMessageReceived(QString message);
+    void signal_binaryDataReceived(QByteArray data);
+
+public slots:
+    void slot_start();
+    void slot_stop();
+    void slot_connectedTo(QString url);
+    void slot_sendTextMessage(QString message);
+    void slot_sendBinaryMessage(QByteArray data);
+    void slot_sendDataInThread(QString message);
+    void slot_connectedToThread(QString url);
+    void slot_stopInThread();
+
+protected slots:
+    void slot_connected();
+    void slot_disconnected();
+    void slot_error(QAbstractSocket::SocketError error);
+    void slot_textFrameReceived(QString frame, bool isLastFrame);
+    void slot_textMessageReceived(QString message);
+    void slot_binaryDataReceived(QByteArray data);
+
+private:
+    // False (after the debug line) when the manager is not running.
+    bool checkRunning(int line, const char* slot) const;
+
+    bool m_running = false;
+    QString m_url;
+    std::atomic<bool> m_connected{false};
+    QWebSocket* m_socket = nullptr;
+};

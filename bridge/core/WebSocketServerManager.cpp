@@ -1,0 +1,237 @@
+#include "core/WebSocketServerManager.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QWebSocket>
+
+namespace {
+
+QString clientKey(const QString& ip, int port)
+{
+    return QString("%1-%2").arg(ip).arg(port);
+}
+
+void reportRefused(int line, const char* slot, const char* reason)
+{
+    qDebug().noquote() << QFileInfo(__FILE__).fileName() << line << "Failed to" << slot << reason;
+}
+
+}  // namespace
+
+WebSocketServerManager::WebSocketServerManager(QString serverName,
+                                               QWebSocketServer::SslMode sslMode, QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName)), m_sslMode(sslMode)
+{
+}
+
+WebSocketServerManager::~WebSocketServerManager()
+{
+    if (m_server) {
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+}
+
+bool WebSocketServerManager::running() const
+{
+    return m_running;
+}
+
+int WebSocketServerManager::GetWebSocket_N()
+{
+    return m_clientCount.load();
+}
+
+bool WebSocketServerManager::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+QString WebSocketServerManager::errorString() const
+{
+    return m_server ? m_server->errorString() : QString();
+}
+
+// ---------------------------------------------------------------- control
+
+void WebSocketServerManager::slot_start(QHostAddress hostAddress, int port)
+{
+    if (m_running) {
+        reportRefused(__LINE__, "slot_start", "it's already running...");
+        return;
+    }
+    if (!m_server) {
+        m_server = new QWebSocketServer(m_serverName, m_sslMode, nullptr);
+        connect(m_server, &QWebSocketServer::newConnection, this,
+                &WebSocketServerManager::slot_newConnection);
+        connect(m_server, &QWebSocketServer::closed, this, &WebSocketServerManager::slot_closed);
+        connect(m_server, &QWebSocketServer::serverError, this,
+                &WebSocketServerManager::slot_serverError);
+    }
+    m_hostAddress = hostAddress;
+    m_port = port;
+    m_server->listen(m_hostAddress, static_cast<quint16>(port));
+    m_running = true;
+}
+
+void WebSocketServerManager::slot_stop()
+{
+    if (!m_running) {
+        reportRefused(__LINE__, "slot_stop", ", it's not running...");
+        return;
+    }
+    m_running = false;
+    m_server->close();
+}
+
+void WebSocketServerManager::slot_stopInThread()
+{
+    QMetaObject::invokeMethod(this, &WebSocketServerManager::slot_stop, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- sending
+
+QWebSocket* WebSocketServerManager::clientAt(const QString& ip, int port) const
+{
+    return m_clients.value(clientKey(ip, port), nullptr);
+}
+
+void WebSocketServerManager::slot_sendData(QString ip, int port, QString message)
+{
+    if (QWebSocket* socket = clientAt(ip, port)) socket->sendTextMessage(message);
+}
+
+void WebSocketServerManager::slot_sendData(QString ip, int port, QByteArray data)
+{
+    if (QWebSocket* socket = clientAt(ip, port)) socket->sendBinaryMessage(data);
+}
+
+void WebSocketServerManager::slot_sendData(QString message)
+{
+    for (QWebSocket* socket : qAsConst(m_clients)) socket->sendTextMessage(message);
+}
+
+void WebSocketServerManager::slot_sendData(QByteArray data)
+{
+    for (QWebSocket* socket : qAsConst(m_clients)) socket->sendBinaryMessage(data);
+}
+
+void WebSocketServerManager::slot_sendDataInThread(QString message)
+{
+    QMetaObject::invokeMethod(
+        this, [this, message] { slot_sendData(message); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- clients
+
+void WebSocketServerManager::updateCount()
+{
+    m_clientCount.store(m_clients.size());
+}
+
+QWebSocket* WebSocketServerManager::senderSocket() const
+{
+    return qobject_cast<QWebSocket*>(sender());
+}
+
+WebSocketServerManager::Peer WebSocketServerManager::peerOf(QWebSocket* socket) const
+{
+    return m_peers.value(socket, Peer{socket->peerAddress().toString(), socket->peerPort()});
+}
+
+void WebSocketServerManager::slot_newConnection()
+{
+    QWebSocket* socket = m_server->nextPendingConnection();
+    if (!socket) return;
+    connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
+    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            &WebSocketServerManager::slot_error);
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            &WebSocketServerManager::slot_textMessageReceived);
+    connect(socket, &QWebSocket::binaryMessageReceived, this,
+            &WebSocketServerManager::slot_binaryReceived);
+    const Peer peer{socket->peerAddress().toString(), socket->peerPort()};
+    m_peers.insert(socket, peer);
+    m_clients.insert(clientKey(peer.ip, peer.port), socket);
+    updateCount();
+    qDebug().noquote() << QFileInfo(__FILE__).fileName() << __LINE__ << peer.ip << peer.port;
+    emit signal_conncted(peer.ip, peer.port);
+}
+
+// Removes the entry of this very socket (a later connection from the same
+// address and port keeps its own) and releases the socket.
+void WebSocketServerManager::forgetClient(QWebSocket* socket)
+{
+    for (auto entry = m_clients.begin(); entry != m_clients.end();) {
+        if (entry.value() == socket)
+            entry = m_clients.erase(entry);
+        else
+            ++entry;
+    }
+    m_peers.remove(socket);
+    updateCount();
+    socket->deleteLater();
+}
+
+void WebSocketServerManager::slot_disconnected()
+{
+    qDebug().noquote() << "slot_disconnected";
+    QWebSocket* socket = senderSocket();
+    if (!socket) return;
+    qDebug().noquote() << "slot_disconnected" << socket->peerAddress().toString();
+    const Peer peer = peerOf(socket);
+    emit signal_disconncted(peer.ip, peer.port);
+    forgetClient(socket);
+}
+
+void WebSocketServerManager::slot_error(QAbstractSocket::SocketError)
+{
+    QWebSocket* socket = senderSocket();
+    if (!socket) return;
+    const Peer peer = peerOf(socket);
+    emit signal_error(peer.ip, peer.port, socket->errorString());
+}
+
+void WebSocketServerManager::slot_textFrameReceived(QString frame, bool isLastFrame)
+{
+    QWebSocket* socket = senderSocket();
+    if (!socket) return;
+    qDebug().noquote() << frame << (isLastFrame ? "true" : "false");
+    const Peer peer = peerOf(socket);
+    emit signal_textFrameReceived(peer.ip, peer.port, frame, isLastFrame);
+}
+
+void WebSocketServerManager::slot_textMessageReceived(QString message)
+{
+    QWebSocket* socket = senderSocket();
+    if (!socket) return;
+    const Peer peer = peerOf(socket);
+    emit signal_textMessageReceived(peer.ip, peer.port, message);
+}
+
+void WebSocketServerManager::slot_binaryReceived(QByteArray data)
+{
+    QWebSocket* socket = senderSocket();
+    if (!socket) return;
+    const Peer peer = peerOf(socket);
+    emit signal_binaryDataReceived(peer.ip, peer.port, data);
+}
+
+// ---------------------------------------------------------------- server events
+
+void WebSocketServerManager::slot_closed()
+{
+    const QList<QWebSocket*> sockets = m_clients.values();
+    m_clients.clear();
+    updateCount();
+    for (QWebSocket* socket : sockets) socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    emit signal_close();
+}
+
+void WebSocketServerManager::slot_serverError(QWebSocketProtocol::CloseCode closeCode)
+{
+    // A server error has no peer to name: it is only logged.
+    qDebug().noquote() << QFileInfo(__FILE__).fileName() << __LINE__ << "slot_serverError"
+                       << static_cast<int>(closeCode) << errorString();
+}

@@ -1,0 +1,169 @@
+"""The send thread, the bridge's own heartbeat and the watchdog, in both roles."""
+
+import asyncio
+import queue
+import threading
+import time
+
+import pytest
+import websockets
+
+from harness import compact, error_event, free_port, wait_until
+
+HEARTBEAT = compact({"fun": "heartBeat", "packetTag": "-1"})
+GREETING = compact({"fun": "getSdkVer", "infos": {"value": "VX_SDK_V4 4.2.0 (simulated)"},
+                    "packetTag": "0"})
+CONNECT_BASE = compact({"baseId": 1, "baseSn": "2100000001", "fun": "connectBase",
+                        "infos": {"baseMode": "VX-B200", "baseVer": "V4.2.0", "value": "OK"},
+                        "packetTag": "0"})
+ACTIVE = {"heartBeatOnOff": "1", "heartBeatMode": "1", "heartBeat": "10"}
+
+
+# --------------------------------------------------------------- server role
+
+
+def test_events_go_out_as_queued_and_are_logged(bridge, peer):
+    peer.send("not json")
+    assert peer.recv() == error_event("10001")
+    wait_until(lambda: "[WS_Tx]" + error_event("10001") in bridge.traffic_log(),
+               what="the [WS_Tx] line")
+
+
+def test_json_base_mode_sends_events_without_base_id_unchanged(make_bridge):
+    bridge = make_bridge(config={"jsonBase": "1"})
+    peer = bridge.connect()
+    peer.recv()
+    peer.send("not json")
+    assert peer.recv() == error_event("10001")
+    wait_until(lambda: "json转格式异常" in bridge.traffic_log(), what="the rewrite failure")
+    assert "[WS_Tx]" + error_event("10001") not in bridge.traffic_log()
+
+
+def test_the_bridge_sends_heartbeats_while_the_peer_is_silent(make_bridge):
+    bridge = make_bridge(config=ACTIVE)
+    peer = bridge.connect()
+    assert peer.recv() == GREETING
+    # the first 5-second tick finds the counter below 10
+    assert peer.recv(timeout=8) == HEARTBEAT
+
+
+@pytest.mark.parametrize("settings", [{"heartBeatOnOff": "0", "heartBeatMode": "1"},
+                                      {"heartBeatOnOff": "1", "heartBeatMode": "0"}])
+def test_no_heartbeat_unless_both_settings_ask_for_it(make_bridge, settings):
+    bridge = make_bridge(config=dict(ACTIVE, **settings))
+    peer = bridge.connect()
+    peer.recv()
+    peer.expect_silence(6.5)
+
+
+def test_events_wait_for_a_client_and_reach_the_next_one(make_bridge):
+    """The first heartbeat is queued at about 5 s, while nobody is connected;
+    the next would come at 10 s. A client that connects at 7 s gets the held
+    one at once, after its greeting. The client that left before is no longer
+    counted, so the event is not handed to its closed socket."""
+    bridge = make_bridge(config=ACTIVE)
+    started = time.monotonic()
+    gone = bridge.connect()
+    gone.recv()
+    gone.close()
+    time.sleep(max(0.0, 7.0 - (time.monotonic() - started)))
+    later = bridge.connect()
+    assert later.recv() == GREETING
+    assert later.recv() == CONNECT_BASE  # not the first client since start
+    assert later.recv(timeout=1.5) == HEARTBEAT
+
+
+# --------------------------------------------------------------- client role
+
+
+class PeerServer:
+    """A WebSocket server for the bridge's client role, on a thread of its own.
+    Records each connection and every text it receives."""
+
+    def __init__(self, port=None):
+        self.port = port or free_port()
+        self.connections = []
+        self.received = queue.Queue()
+        self._loop = asyncio.new_event_loop()
+        self._ready = threading.Event()
+        self._stop = None
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def start(self):
+        self._thread.start()
+        assert self._ready.wait(10)
+        return self
+
+    def _run(self):
+        asyncio.set_event_loop(self._loop)
+        self._stop = self._loop.create_future()
+        self._loop.run_until_complete(self._serve())
+
+    async def _serve(self):
+        async with websockets.serve(self._handle, "127.0.0.1", self.port, ping_interval=None):
+            self._ready.set()
+            await self._stop
+
+    async def _handle(self, ws, path=None):
+        index = len(self.connections)
+        self.connections.append(ws)
+        try:
+            async for message in ws:
+                self.received.put((index, message))
+        except websockets.ConnectionClosed:
+            pass
+
+    def next_message(self, timeout=10):
+        return self.received.get(timeout=timeout)
+
+    def send(self, index, text):
+        asyncio.run_coroutine_threadsafe(self.connections[index].send(text), self._loop).result(10)
+
+    def stop(self):
+        if self._stop is not None:
+            self._loop.call_soon_threadsafe(self._stop.set_result, None)
+            self._thread.join(10)
+
+
+@pytest.fixture
+def server():
+    servers = []
+
+    def make(**kwargs):
+        s = PeerServer(**kwargs)
+        servers.append(s)
+        return s
+
+    yield make
+    for s in servers:
+        s.stop()
+
+
+def client_bridge(make_bridge, port, **settings):
+    bridge = make_bridge(start=False, config=dict({"role": "client", "port": str(port)}, **settings))
+    return bridge.start()
+
+
+def test_the_client_role_greets_the_server_and_takes_its_commands(make_bridge, server):
+    srv = server().start()
+    bridge = client_bridge(make_bridge, srv.port)
+    assert srv.next_message() == (0, GREETING)
+    assert srv.next_message() == (0, CONNECT_BASE)  # every connection gets the list
+    wait_until(lambda: "True" in bridge.output_lines(), what="the client manager running")
+    bridge.wait_output("slotClient_connected")
+    srv.send(0, "not json")
+    assert srv.next_message() == (0, error_event("10001"))
+
+
+def test_the_watchdog_reconnects_and_held_events_follow(make_bridge, server):
+    """Nobody listens at first: the heartbeat queued at 5 s is held. The
+    watchdog's reconnect at about 11 s reaches the server, which gets the
+    greeting, then the held heartbeat."""
+    port = free_port()
+    bridge = client_bridge(make_bridge, port, **ACTIVE)
+    time.sleep(6)
+    srv = server(port=port).start()
+    assert srv.next_message(timeout=10) == (0, GREETING)
+    assert srv.next_message() == (0, CONNECT_BASE)
+    assert srv.next_message(timeout=3) == (0, HEARTBEAT)
+    bridge.wait_output("slotClient_connected")

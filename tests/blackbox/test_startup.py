@@ -1,0 +1,228 @@
+"""Start-up: single instance, settings, log files, listening."""
+
+import datetime
+import os
+import socket
+
+import pytest
+
+from harness import Bridge, wait_until
+
+TEST1 = "log4cplus.appender.TEST1.File"
+TEST2 = "log4cplus.appender.TEST2.File"
+
+
+def settings_printed(bridge):
+    """The settings block of the debug output, label -> value."""
+    labels = ["role:", "ip:", "port:", "heartBeatOnOff:", "heartBeat:", "heartBeatMode:",
+              "WSExit:", "language:", "jsonBase:", "logUpload:", "logPath:"]
+    bridge.wait_output("logPath:")
+    lines = bridge.output_lines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("role:"))
+    block = lines[start:start + len(labels)]
+    assert [line.split(" ", 1)[0] for line in block] == labels
+    return {line.split(" ", 1)[0][:-1]: line.split(" ", 1)[1] if " " in line else "" for line in block}
+
+
+def properties_of(bridge):
+    return (bridge.dir / "log.properties").read_text()
+
+
+def value_of(text, key):
+    for line in text.splitlines():
+        if line.split("=", 1)[0] == key:
+            return line.split("=", 1)[1]
+    return None
+
+
+def run_to_exit(make_bridge, **kwargs):
+    bridge = make_bridge(start=False, **kwargs)
+    bridge.start(wait_ready=False)
+    return bridge, bridge.wait_exit()
+
+
+# --------------------------------------------------------------- single instance
+
+
+def test_second_instance_is_refused_while_the_first_keeps_serving(make_bridge):
+    first = make_bridge()
+    second, status = run_to_exit(make_bridge)
+    assert status == 1
+    second.wait_output("Another instance is already running.")
+    peer = first.connect()
+    assert peer.recv_json()["fun"] == "getSdkVer"
+
+
+# --------------------------------------------------------------- settings
+
+
+def test_command_line_overrides_config_and_odd_options_are_skipped(make_bridge):
+    bridge = make_bridge(config={"heartBeat": "20", "jsonBase": "0", "language": "fr"},
+                         args=["-heartBeat", "33", "-Role", "client", "-jsonBase", "1",
+                               "-WSExit", "1", "-heartBeat", "44", "-port"])
+    printed = settings_printed(bridge)
+    assert printed["heartBeat"] == "44"          # the later occurrence wins
+    assert printed["jsonBase"] == "1"
+    assert printed["role"] == "server"           # -Role is not an option, nor is its value
+    assert printed["WSExit"] == "0"              # only config.ini sets WSExit
+    assert printed["language"] == "fr"
+    assert printed["port"] == str(bridge.port)   # "-port" without a value is skipped
+    assert printed["logPath"] == ""
+
+
+def test_an_option_value_may_look_like_an_option(make_bridge):
+    bridge = make_bridge(args=["-role", "-ip"])
+    assert settings_printed(bridge)["role"] == "-ip"
+    assert settings_printed(bridge)["ip"] == "127.0.0.1"
+    bridge.connect().recv()  # any role but "client" listens
+
+
+def test_startup_record_in_the_sdk_log(make_bridge):
+    bridge = make_bridge(config={"heartBeatMode": "1", "language": "fr"})
+    wait_until(lambda: "Sdk_logPath:" in bridge.traffic_log(), what="start-up record")
+    lines = [line.split(" ", 2)[2] for line in bridge.traffic_log().splitlines()[:11]]
+    assert lines == ["App Ver 5.1.1.46", "Sdk_role:server", "Sdk_ip:127.0.0.1",
+                     f"Sdk_port:{bridge.port}", "Sdk_heartBeatOnOff:0", "Sdk_heartBeat:20",
+                     "Sdk_WSExit:0", "Sdk_language:fr", "Sdk_jsonBase:0", "Sdk_logUpload:0",
+                     f"Sdk_logPath:{bridge.log_dir}"]
+
+
+def test_no_config_and_no_arguments_leave_every_setting_empty(make_bridge):
+    bridge = make_bridge(start=False)
+    (bridge.dir / "config.ini").unlink()
+    bridge.start(wait_ready=False)
+    assert bridge.wait_exit() == 1  # the empty port is refused
+    printed = settings_printed(bridge)
+    assert set(printed.values()) == {""}
+    bridge.wait_output("Invalid port:")
+
+
+# --------------------------------------------------------------- listening
+
+
+def test_a_port_in_use_ends_the_bridge_with_status_1(make_bridge):
+    with socket.socket() as taken:
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        port = taken.getsockname()[1]
+        bridge, status = run_to_exit(make_bridge, config={"port": str(port)})
+    assert status == 1
+    bridge.wait_output("Failed to listen on 127.0.0.1 - " + str(port))
+    assert not any(line.startswith("Enable listening:") for line in bridge.output_lines())
+
+
+@pytest.mark.parametrize("port", ["0", "65536", "abc", "-1", "+80", "4e4"])
+def test_a_port_that_is_not_1_to_65535_is_refused(make_bridge, port):
+    bridge, status = run_to_exit(make_bridge, config={"port": port})
+    assert status == 1
+    bridge.wait_output("Invalid port:")
+
+
+def test_listening_is_reported(make_bridge):
+    bridge = make_bridge()
+    bridge.wait_output(f"Enable listening: 127.0.0.1 - {bridge.port}")
+
+
+def test_an_empty_ip_listens_on_every_interface(make_bridge):
+    bridge = make_bridge(config={"ip": ""})
+    bridge.wait_output(f"Enable listening:  - {bridge.port}")
+    bridge.connect().recv()
+
+
+# --------------------------------------------------------------- log.properties
+
+
+@pytest.mark.parametrize("suffix", ["", "/"])
+def test_appenders_point_at_the_log_directory(make_bridge, suffix):
+    bridge = make_bridge(start=False)
+    logs = bridge.dir / "other logs"
+    logs.mkdir()
+    bridge.args = ["-logPath", str(logs) + suffix]
+    original = properties_of(bridge)
+    bridge.start()
+    bridge.wait_output("Enable listening:")
+    text = properties_of(bridge)
+    assert value_of(text, TEST1) == f"{logs}/WS_Log.log"
+    assert value_of(text, TEST2) == f"{logs}/app.log"
+    assert bridge.output_lines().count("Log file path updated successfully.") == 2
+    # every other line stays as it was
+    untouched = [l for l in original.splitlines() if not l.startswith((TEST1 + "=", TEST2 + "="))]
+    assert [l for l in text.splitlines() if not l.startswith((TEST1 + "=", TEST2 + "="))] == untouched
+    wait_until(lambda: (logs / "WS_Log.log").exists(), what="traffic log in the new folder")
+    assert f"Sdk_logPath:{logs}\n" in (logs / "WS_Log.log").read_text()
+
+
+def test_only_the_exact_keys_are_rewritten_and_other_bytes_stay(make_bridge):
+    properties = ("# log4cplus.appender.TEST1.File=/commented\r\n"
+                  "log4cplus.logger.WS=INFO, TEST1\n"
+                  "log4cplus.appender.TEST1=log4cplus::FileAppender\n"
+                  "  log4cplus.appender.TEST1.File = ./old/WS_Log.log\n"
+                  "log4cplus.appender.TEST1.FileAppend=true\n"
+                  "log4cplus.appender.TEST1.layout.ConversionPattern=%m, \\n%n\n"
+                  "log4cplus.appender.TEST2.File=./old/app.log")
+    bridge = make_bridge(properties=properties)
+    assert (bridge.dir / "log.properties").read_bytes() == (
+        "# log4cplus.appender.TEST1.File=/commented\r\n"
+        "log4cplus.logger.WS=INFO, TEST1\n"
+        "log4cplus.appender.TEST1=log4cplus::FileAppender\n"
+        f"log4cplus.appender.TEST1.File={bridge.log_dir}/WS_Log.log\n"
+        "log4cplus.appender.TEST1.FileAppend=true\n"
+        "log4cplus.appender.TEST1.layout.ConversionPattern=%m, \\n%n\n"
+        f"log4cplus.appender.TEST2.File={bridge.log_dir}/app.log").encode()
+
+
+def test_a_missing_log_directory_leaves_the_properties_unchanged(make_bridge):
+    bridge = make_bridge(start=False)
+    original = properties_of(bridge)
+    missing = bridge.dir / "nowhere"
+    bridge.args = ["-logPath", str(missing)]
+    bridge.start()
+    bridge.wait_output(f"{missing} path does not exist")
+    assert properties_of(bridge) == original
+    # the log directory is then the one "log.properties" names
+    wait_until(lambda: "Sdk_logPath:" in bridge.traffic_log(), what="start-up record")
+    assert "Sdk_logPath:./log\n" in bridge.traffic_log()
+
+
+def test_a_missing_properties_file_is_created_empty(make_bridge):
+    bridge = make_bridge(properties=False)
+    bridge.wait_output("Enable listening:")
+    assert (bridge.dir / "log.properties").read_text() == ""
+    assert bridge.output_lines().count("Log file path updated successfully.") == 2
+    assert f"Unable to find key for {TEST1}" in bridge.output_lines()
+
+
+# --------------------------------------------------------------- expired log files
+
+
+def touch_days_ago(path, days):
+    noon = datetime.datetime.combine(datetime.date.today() - datetime.timedelta(days=days),
+                                     datetime.time(12, 0))
+    path.write_text("old")
+    os.utime(path, (noon.timestamp(), noon.timestamp()))
+
+
+def test_log_files_older_than_15_days_are_removed(make_bridge):
+    bridge = make_bridge(start=False)
+    ages = {"WS_Log.log.3": 16, "app.log.1": 40, "WS_Log.log.2": 15, "app.log": 0,
+            "other.log": 30, "xWS_Log.log": 30}
+    for name, days in ages.items():
+        touch_days_ago(bridge.log_dir / name, days)
+    bridge.start()
+    bridge.wait_output("Enable listening:")
+    remaining = {p.name for p in bridge.log_dir.iterdir()}
+    assert "WS_Log.log.3" not in remaining and "app.log.1" not in remaining
+    assert {"WS_Log.log.2", "app.log", "other.log", "xWS_Log.log"} <= remaining
+    deleted = sorted(l for l in bridge.output_lines() if l.startswith("Expired log file deleted:"))
+    assert deleted == [f"Expired log file deleted: {bridge.log_dir}/WS_Log.log.3",
+                       f"Expired log file deleted: {bridge.log_dir}/app.log.1"]
+
+
+def test_no_clean_up_without_a_log_directory(make_bridge):
+    # "log.properties" without the TEST1 key: the log directory is empty.
+    bridge = make_bridge(start=False, properties="log4cplus.rootLogger=INFO\n")
+    touch_days_ago(bridge.dir / "WS_Log.log.old", 30)
+    bridge.start()
+    bridge.wait_output("Enable listening:")
+    assert (bridge.dir / "WS_Log.log.old").exists()
+    assert not any("Expired log file" in l for l in bridge.output_lines())

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/SendThread.h"
+
+namespace {
+
+struct Outgoing {
+    const char* queued;
+    bool jsonBase;
+    const char* sent;
+};
+
+}  // namespace
+
+TEST(OutgoingText, AddsBaseSnInJsonBaseModeOnly)
+{
+    // The simulated base station 1 has the serial 2100000001, id 7 none.
+    const Outgoing cases[] = {
+        {R"({"baseId": 1, "fun":"x"})", false, R"({"baseId": 1, "fun":"x"})"},
+        {R"({"baseId":1,"fun":"x","infos":{},"packetTag":"0"})", true,
+         R"({"baseId":1,"baseSn":"2100000001","fun":"x","infos":{},"packetTag":"0"})"},
+        {R"({"baseId":257,"baseSn":"old","fun":"x"})", true,
+         R"({"baseId":257,"baseSn":"2100000001","fun":"x"})"},
+        {R"({"baseId":7,"fun":"x"})", true, R"({"baseId":7,"baseSn":"","fun":"x"})"},
+        {R"({"fun":"heartBeat","packetTag":"-1"})", true, R"({"fun":"heartBeat","packetTag":"-1"})"},
+        {R"({"baseId":1,"fun":"disconnectBase"})", true, R"({"baseId":1,"fun":"disconnectBase"})"},
+        // no usable "baseId": unchanged
+        {R"({"fun":"error","infos":{},"packetTag":"0"})", true,
+         R"({"fun":"error","infos":{},"packetTag":"0"})"},
+        {R"({"baseId":"1","fun":"x"})", true, R"({"baseId":"1","fun":"x"})"},
+        {"null", true, "null"},
+        {"null", false, "null"},
+        {"not json", false, "not json"},
+    };
+    for (const Outgoing& c : cases)
+        EXPECT_EQ(outgoingText(c.queued, c.jsonBase), c.sent) << c.queued << " " << c.jsonBase;
+}
