@@ -1,10 +1,97 @@
-// Development scaffold: takes commands off the queue without handling them.
+// The request dispatcher: takes the command texts off WebS_Rx_Q in order,
+// checks the envelope, resolves "baseSn" in jsonBase mode and hands each
+// command to its destination in the dispatch table.
+#include <string>
+
+#include "core/DispatchTable.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
+#include "core/TrafficLog.h"
 #include "core/WorkerThreads.h"
+#include "sdk/VX_SDK.h"
+
+namespace {
+
+constexpr int kIdlePollMs = 100;
+
+bool isAbsent(const json& object, const char* key)
+{
+    const auto member = object.find(key);
+    return member == object.end() || member->is_null();
+}
+
+// The tag of the jsonBase errors: the "packetTag" text, "0" without one.
+std::string tagOrZero(const json& command)
+{
+    return isAbsent(command, "packetTag") ? std::string("0")
+                                          : command.at("packetTag").get<std::string>();
+}
+
+bool needsNoBaseSn(const std::string& name)
+{
+    return name == "heartBeat" || name == "readConnectBase" || name == "getSdkVer" ||
+           name == "exit";
+}
+
+// jsonBase mode: "baseSn" names the base station. False (and "30003" queued)
+// when it is missing or unknown.
+bool resolveBaseSn(json& command, const std::string& name)
+{
+    const std::string tag = tagOrZero(command);
+    if (needsNoBaseSn(name)) return true;
+    if (isAbsent(command, "baseSn")) {
+        SetJsonErr("30003", 0, tag);
+        return false;
+    }
+    const int baseId = BaseSNToBaseID(command.at("baseSn").get<std::string>().c_str());
+    if (baseId < 1) {
+        SetJsonErr("30003", 0, tag);
+        return false;
+    }
+    command["baseId"] = baseId;
+    return true;
+}
+
+void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std::string& text)
+{
+    json command = json::parse(text);
+    logTraffic("[WS_Rx]", text);
+    if (isAbsent(command, "fun")) {
+        SetJsonErr("10001", 0, "0");
+        return;
+    }
+    if (isAbsent(command, "baseId")) command["baseId"] = 0;
+    const std::string name = command.at("fun").get<std::string>();
+    if (settings.jsonBase && !resolveBaseSn(command, name)) return;
+
+    if (const DispatchHandler* handler = findHandler(name)) {
+        (*handler)(DispatchRequest{app, settings, command});
+        return;
+    }
+    // An unknown name of the "read"/"writ" group is dropped without an answer.
+    if (!inReadWriteGroup(name)) SetJsonErr("10002", 0, command.at("packetTag").get<std::string>());
+}
+
+}  // namespace
+
+void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text)
+{
+    try {
+        dispatchCommand(app, settings, text);
+    } catch (const std::exception&) {
+        SetJsonErr("10001", 0, "0");
+    }
+}
 
 void Thread_Rx_Fun(QTVornel* app)
 {
+    const DispatchSettings settings =
+        dispatchSettingsFrom(app->heartBeat.toStdString(), app->jsonBase.toStdString(),
+                             app->heartBeatMode.toStdString());
     std::string text;
-    while (ThreadExit.load() < 1) app->popRx(text, 100);
+    while (ThreadExit.load() < 1) {
+        if (!app->popRx(text, kIdlePollMs)) continue;
+        app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
+        dispatchText(app, settings, text);
+    }
 }

@@ -1,0 +1,41 @@
+// Steps shared by the inline command families.
+#pragma once
+
+#include <string>
+
+#include "core/CommandArgs.h"
+#include "core/DispatchTable.h"
+#include "core/SharedRecords.h"
+
+namespace inlinecmd {
+
+using Tags = Json_PacketTag_Type;
+
+// Step one of every command that keeps a tag: read it and store it in its slot.
+inline std::string storeCommandTag(const json& command, PacketTagSlot slot)
+{
+    std::string tag = readTag(command);
+    storeTag(slot, tag);
+    return tag;
+}
+
+// A request whose only argument is the base; its result is not checked.
+inline void requestForBase(const DispatchRequest& request, PacketTagSlot slot, bool (*sdk)(uint8_t))
+{
+    storeCommandTag(request.command, slot);
+    sdk(readBaseId(request.command));
+}
+
+// An answer the command gives at once; a text that is not UTF-8 throws.
+inline void answerAtOnce(const json& event)
+{
+    pushTx(dumpCompact(event));
+}
+
+// A request the SDK (or the command itself) refused: "20004" with the funId.
+inline void reportRefusal(bool accepted, int funId, const std::string& tag)
+{
+    if (!accepted) SetJsonErr("20004", funId, tag);
+}
+
+}  // namespace inlinecmd

@@ -1,0 +1,44 @@
+// "exit": ends the answer mode 0 and answers at once; with the WSExit setting
+// "1" it then shuts the bridge down from the dispatcher's thread.
+#include <chrono>
+#include <thread>
+
+#include <QDebug>
+
+#include "core/AnswerModes.h"
+#include "core/ConsoleThread.h"
+#include "core/InlineCommands.h"
+#include "core/InlineCommandsCommon.h"
+#include "core/QTVornel.h"
+#include "core/WebSocketClientManager.h"
+#include "core/WebSocketServerManager.h"
+#include "sdk/VX_SDK.h"
+
+namespace inlinecmd {
+
+namespace {
+
+// The order is fixed: the SDK's threads first, then ours, a second for the
+// workers to see the flag, the managers, a second for them to close.
+void shutDownBridge(QTVornel& app)
+{
+    SetThread_Exit();
+    requestThreadExit();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    app.m_WSServer->slot_stopInThread();
+    app.m_WSClient->slot_stopInThread();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    qDebug() << "Exiting QTApp thread...";
+    emit consoleThread.exitRequested();
+}
+
+}  // namespace
+
+void exit(const DispatchRequest& request)
+{
+    ExitEvent(0, kExitAnswerMode);
+    answerAtOnce({{"fun", "exit"}, {"packetTag", echoedTag(request.command)}});
+    if (request.app != nullptr && request.app->WSExit == "1") shutDownBridge(*request.app);
+}
+
+}  // namespace inlinecmd

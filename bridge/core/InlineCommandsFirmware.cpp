@@ -1,0 +1,65 @@
+// Firmware updates of the base station and of the keypads.
+#include "core/InlineCommands.h"
+#include "core/InlineCommandsCommon.h"
+#include "sdk/VX_SDK.h"
+
+namespace inlinecmd {
+
+namespace {
+
+constexpr int kBaseFirmwareFunId = 0x1C;
+constexpr int kKeypadFirmwareFunId = 0x28;
+
+// A present "updateMode" counts unless it is null or an empty array or object.
+bool updateModeGiven(const json& params)
+{
+    if (!params.is_object()) return false;
+    const auto mode = params.find("updateMode");
+    if (mode == params.end() || mode->is_null()) return false;
+    return !((mode->is_array() || mode->is_object()) && mode->empty());
+}
+
+}  // namespace
+
+std::string keypadFirmwareArgument(const json& command)
+{
+    const std::string path = readParamText(command, "filePath");
+    const json& params = command.at("params");
+    char mode = '1';
+    if (updateModeGiven(params) && params.at("updateMode").get<std::string>() == "1") mode = '2';
+    return mode + path;
+}
+
+void startBaseStationFirmwareUpdate(const DispatchRequest& request)
+{
+    const std::string tag =
+        storeCommandTag(request.command, &Tags::startBaseStationFirmwareUpdate_Tag);
+    const uint8_t base = readBaseId(request.command);
+    const std::string path = readParamText(request.command, "filePath");
+    const bool accepted = DevBaseFirmwareUpdate(base, path.c_str());
+    if (accepted) BaseId_Ch_RFPwr_Q.clear();
+    bUp_id.store(0);
+    reportRefusal(accepted, kBaseFirmwareFunId, tag);
+}
+
+void startKeypadFirmwareUpdate(const DispatchRequest& request)
+{
+    const std::string tag = storeCommandTag(request.command, &Tags::keypadFirmwareUpdate_Tag);
+    const uint8_t base = readBaseId(request.command);
+    const std::string argument = keypadFirmwareArgument(request.command);
+    const bool accepted = KeyFirmwareUpdateStart(base, argument.c_str());
+    kUp_id.store(0);
+    reportRefusal(accepted, kKeypadFirmwareFunId, tag);
+}
+
+void stopKeypadFirmwareUpdate(const DispatchRequest& request)
+{
+    requestForBase(request, &Tags::keypadFirmwareUpdate_Tag, KeyFirmwareUpdateStop);
+}
+
+void exitKeypadFirmwareSilentUpdate(const DispatchRequest& request)
+{
+    requestForBase(request, &Tags::keypadFirmwareUpdate_Tag, KeypadFirmwareExitSilentUpdate);
+}
+
+}  // namespace inlinecmd

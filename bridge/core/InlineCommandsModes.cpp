@@ -1,0 +1,31 @@
+// Base-station commands and the stop commands that end an answer mode.
+#include "core/InlineCommands.h"
+#include "core/InlineCommandsCommon.h"
+#include "sdk/VX_SDK.h"
+
+namespace inlinecmd {
+
+namespace {
+constexpr int kResetBaseFunId = 0x2A;
+}  // namespace
+
+void resetBase(const DispatchRequest& request)
+{
+    // The tag must be a text but has no slot: the reset report carries "0".
+    const std::string tag = readTag(request.command);
+    reportRefusal(::resetBase(readBaseId(request.command)), kResetBaseFunId, tag);
+}
+
+void startBindKeypad(const DispatchRequest& request)
+{
+    // The next capacity report carries this tag; nothing else happens.
+    storeCommandTag(request.command, &Tags::baseStationCapacity_Tag);
+}
+
+void stopAnswerMode(const DispatchRequest& request, int answerMode)
+{
+    storeCommandTag(request.command, &Tags::stop_Tag);
+    ExitEvent(readBaseId(request.command), answerMode);
+}
+
+}  // namespace inlinecmd

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "core/CommandArgs.h"
+#include "core/InlineCommands.h"
+
+TEST(CommandArgs, PacketTagMustBeAText)
+{
+    EXPECT_EQ(readTag(json{{"packetTag", "t1"}}), "t1");
+    EXPECT_EQ(readTag(json{{"packetTag", ""}}), "");
+    for (const json& bad : {json{{"packetTag", 5}}, json{{"packetTag", nullptr}}, json::object()})
+        EXPECT_ANY_THROW(readTag(bad)) << bad.dump();
+}
+
+TEST(CommandArgs, BaseIdIsANumberCutToItsLowEightBits)
+{
+    const std::pair<json, int> cases[] = {
+        {1, 1},
+        {255, 255},
+        {257, 1},
+        {-1, 255},
+        {3.9, 3},
+        {18446744073709551615ULL, 255},
+        {-9223372036854775807LL - 1, 0},
+        {1e300, 255},
+        {-1e300, 0},
+        {2.9, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readBaseId(json{{"baseId", c.first}}), c.second) << c.first;
+    for (const json& bad : {json("1"), json(true), json(nullptr), json::array({1}), json::object()})
+        EXPECT_ANY_THROW(readBaseId(json{{"baseId", bad}})) << bad.dump();
+    EXPECT_ANY_THROW(readBaseId(json::object()));
+}
+
+TEST(CommandArgs, ParametersAreTextsOfParams)
+{
+    const json command = {{"params", {{"value", "abc"}, {"n", 3}}}};
+    EXPECT_EQ(readParamText(command, "value"), "abc");
+    EXPECT_ANY_THROW(readParamText(command, "n"));
+    EXPECT_ANY_THROW(readParamText(command, "missing"));
+    EXPECT_ANY_THROW(readParamText(json{{"params", json::array({"value"})}}, "value"));
+    EXPECT_ANY_THROW(readParamText(json::object(), "value"));
+}
+
+TEST(CommandArgs, IntegerParametersAreCutToTheSdkWidth)
+{
+    struct Case {
+        const char* text;
+        int as8;
+        int as16;
+    };
+    const Case cases[] = {
+        {"300", 44, 300}, {"abc", 0, 0},        {" 7x", 7, 7},   {"-1", 255, 65535},
+        {"65537", 1, 1},  {"70000", 112, 4464}, {"+12", 12, 12},
+    };
+    for (const Case& c : cases) {
+        const json command = {{"params", {{"value", c.text}}}};
+        EXPECT_EQ(readParamInt<uint8_t>(command, "value"), c.as8) << c.text;
+        EXPECT_EQ(readParamInt<uint16_t>(command, "value"), c.as16) << c.text;
+    }
+}
+
+TEST(CommandArgs, EchoedTagKeepsItsJsonType)
+{
+    EXPECT_EQ(echoedTag(json{{"packetTag", 5}}), json(5));
+    EXPECT_EQ(echoedTag(json{{"packetTag", "5"}}), json("5"));
+    EXPECT_EQ(echoedTag(json{{"packetTag", {{"a", 1}}}}), json({{"a", 1}}));
+    EXPECT_TRUE(echoedTag(json::object()).is_null());
+}
+
+TEST(CommandArgs, LengthByteRefusesWhatDoesNotFit)
+{
+    EXPECT_EQ(lengthByte(0), uint8_t(0));
+    EXPECT_EQ(lengthByte(255), uint8_t(255));
+    EXPECT_FALSE(lengthByte(256).has_value());
+    EXPECT_FALSE(lengthByte(300).has_value());  // never 44
+}
+
+TEST(KeypadFirmwareArgument, ModeCharacterThenPath)
+{
+    const std::pair<json, std::string> cases[] = {
+        {json(nullptr), "1/fw.bin"},  {json("1"), "2/fw.bin"},  {json("0"), "1/fw.bin"},
+        {json(""), "1/fw.bin"},       {json("x"), "1/fw.bin"},  {json::array(), "1/fw.bin"},
+        {json::object(), "1/fw.bin"}, {json(" 1"), "1/fw.bin"},
+    };
+    for (const auto& c : cases) {
+        const json command = {{"params", {{"filePath", "/fw.bin"}, {"updateMode", c.first}}}};
+        EXPECT_EQ(inlinecmd::keypadFirmwareArgument(command), c.second) << c.first.dump();
+    }
+    EXPECT_EQ(inlinecmd::keypadFirmwareArgument(json{{"params", {{"filePath", "p"}}}}), "1p");
+    for (const json& bad : {json(1), json::array({"1"}), json({{"a", "1"}}), json(true)}) {
+        const json command = {{"params", {{"filePath", "/fw.bin"}, {"updateMode", bad}}}};
+        EXPECT_ANY_THROW(inlinecmd::keypadFirmwareArgument(command)) << bad.dump();
+    }
+}
