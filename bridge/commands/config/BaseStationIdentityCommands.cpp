@@ -1,0 +1,202 @@
+// Base-station identity and radio commands: id, channels, RF power, model,
+// versions, serial, capacity, the connected base stations and the keypads on line.
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "commands/config/ConfigFrame.h"
+#include "core/AnswerModes.h"
+#include "core/Numbers.h"
+#include "core/QTVornel.h"
+#include "sdk/VX_SDK.h"
+
+using config::Handler;
+using config::low8;
+using config::Params;
+
+namespace {
+using Tags = Json_PacketTag_Type;
+
+const Handler kChannel{0xF0003, &Tags::baseStationChannel_Tag};
+
+// Kinds on BaseId_Ch_RFPwr_Q.
+constexpr int kConnectBaseKind = 0;
+constexpr int kIdKind = 1;
+constexpr int kChannelKind = 2;
+constexpr int kRFPowerKind = 3;
+
+// Kinds on BaseMode_Ver_SN_Q.
+constexpr int kModelKind = 1;
+constexpr int kHVersionKind = 2;
+constexpr int kSVersionKind = 3;
+constexpr int kSerialKind = 4;
+
+constexpr int kMinScanSeconds = 1;
+constexpr int kMaxScanSeconds = 10;
+
+struct Channels {
+    uint8_t count = 0;
+    std::array<uint8_t, 4> values{};
+};
+
+uint8_t channelOf(const json& text) { return low8(leadingInt(text.get<std::string>())); }
+
+// The first entries of "values", up to four; channels beyond the count stay 0.
+Channels channelsFromList(const json& values)
+{
+    Channels channels;
+    channels.count = static_cast<uint8_t>(std::min<size_t>(values.size(), channels.values.size()));
+    for (uint8_t i = 0; i < channels.count; ++i) channels.values[i] = channelOf(values.at(i));
+    return channels;
+}
+
+Channels singleChannel(uint8_t channel)
+{
+    Channels channels;
+    channels.count = 1;
+    channels.values[0] = channel;
+    return channels;
+}
+
+// "value" (one channel) and/or "values" (a list); a missing first element of
+// "values" counts as channel 0.
+Channels channelsOf(const Params& params)
+{
+    const bool hasValue = params.has("value");
+    const bool hasValues = params.has("values");
+    if (!hasValue && !hasValues) config::reject();
+    if (!hasValues) {
+        const uint8_t channel = params.byte("value");
+        if (channel == 0) config::reject();
+        return singleChannel(channel);
+    }
+    const json& values = params.at("values");
+    if (!values.is_array()) throw std::invalid_argument("values is not an array");
+    if (!hasValue) {
+        if (values.empty()) config::reject();
+        Channels channels = channelsFromList(values);
+        if (channels.values[0] == 0) config::reject();
+        return channels;
+    }
+    const uint8_t channel = params.byte("value");
+    const uint8_t first = values.empty() ? 0 : channelOf(values.at(0));
+    if (first != 0) return channelsFromList(values);
+    if (channel != 0) return singleChannel(channel);
+    config::reject();
+}
+
+int scanSeconds(const json& times)
+{
+    return std::clamp<int>(low8(config::jsonInt(times)), kMinScanSeconds, kMaxScanSeconds);
+}
+}  // namespace
+
+void QTVornel::readBaseStationID(json command)
+{
+    config::run(command, {0xF0004, &Tags::baseStationID_Tag}, [](int baseId) {
+        const uint8_t base = low8(baseId);
+        config::queueIfAccepted(GetDevBaseId(base), BaseId_Ch_RFPwr_Q,
+                                base != 0 ? kIdKind : kConnectBaseKind);
+    });
+}
+
+void QTVornel::writeBaseStationID(json command)
+{
+    config::run(command, {0xF0005, &Tags::baseStationID_Tag}, [&](int) {
+        const Params params(command);
+        const uint8_t value = params.byte("value");
+        const int pathAdd = params.integer("pathAdd");
+        config::queueIfAccepted(SetDevBaseId(pathAdd, value), BaseId_Ch_RFPwr_Q, kIdKind);
+    });
+}
+
+void QTVornel::readBaseStationChannel(json command)
+{
+    config::simpleRead(command, {0xF0004, &Tags::baseStationChannel_Tag}, GetDevCHAN,
+                       BaseId_Ch_RFPwr_Q, kChannelKind);
+}
+
+void QTVornel::writeBaseStationChannel(json command)
+{
+    config::run(command, kChannel, [&](int baseId) {
+        const Channels channels = channelsOf(Params(command));
+        config::queueIfAccepted(SetDevCHAN(low8(baseId), channels.count, channels.values.data()),
+                                BaseId_Ch_RFPwr_Q, kChannelKind);
+    });
+}
+
+void QTVornel::readBaseStationRFPower(json command)
+{
+    config::simpleRead(command, {0xF0004, &Tags::baseStationRFPower_Tag}, GetDevRFPWR,
+                       BaseId_Ch_RFPwr_Q, kRFPowerKind);
+}
+
+void QTVornel::writeBaseStationRFPower(json command)
+{
+    config::run(command, {0xF0023, &Tags::baseStationRFPower_Tag}, [&](int baseId) {
+        const uint8_t value = Params(command).byte("value");
+        config::queueIfAccepted(SetDevRFPWR(low8(baseId), value), BaseId_Ch_RFPwr_Q, kRFPowerKind);
+    });
+}
+
+void QTVornel::readBaseStationModel(json command)
+{
+    config::simpleRead(command, {0xF0014, &Tags::readBaseStationModel_Tag}, GetDevBaseModel,
+                       BaseMode_Ver_SN_Q, kModelKind);
+}
+
+void QTVornel::readBaseStationHVersion(json command)
+{
+    config::simpleRead(command, {0xF0014, &Tags::readBaseStationHVersion_Tag}, GetDevBaseVer,
+                       BaseMode_Ver_SN_Q, kHVersionKind);
+}
+
+void QTVornel::readBaseStationSVersion(json command)
+{
+    config::simpleRead(command, {0xF0014, &Tags::readBaseStationSVersion_Tag}, GetDevBaseVer,
+                       BaseMode_Ver_SN_Q, kSVersionKind);
+}
+
+void QTVornel::readBaseStationSN(json command)
+{
+    config::simpleRead(command, {0xF0014, &Tags::readBaseStationSN_Tag}, GetDevBaseSn,
+                       BaseMode_Ver_SN_Q, kSerialKind);
+}
+
+void QTVornel::readBaseStationCapacity(json command)
+{
+    config::simpleRead(command, {0xF0018, &Tags::baseStationCapacity_Tag}, GetDevKPNUMS);
+}
+
+void QTVornel::writeBaseStationCapacity(json command)
+{
+    config::run(command, {0xF0019, &Tags::baseStationCapacity_Tag}, [&](int baseId) {
+        const Params params(command);
+        const uint16_t keypadNumber = params.word("keypadNumber");
+        const uint8_t lock = params.byte("lock");
+        SetDevKPNUMS(low8(baseId), keypadNumber, lock);
+    });
+}
+
+void QTVornel::readConnectBase(json command)
+{
+    const Handler handler{0xF0001, &Tags::readConnectBase_Tag, config::Start::TagIfPresent,
+                          config::ErrorTag::Slot};
+    config::run(command, handler, [](int) {
+        // Emptied before the request, so that a quick reply cannot take a stale kind.
+        BaseId_Ch_RFPwr_Q.clear();
+        GetDevBaseId(0);
+    });
+}
+
+void QTVornel::getKeypadOnLine(json command)
+{
+    const Handler handler{0xF0076, &Tags::getKeypadOnLine_Tag, config::Start::TagOnly};
+    config::run(command, handler, [&](int) {
+        const int seconds = scanSeconds(Params(command).at("times"));
+        ScanKeyboard_Event(0, 0);
+        sleepUnlessExit(seconds * 1000);
+        ExitEvent(0, kKeypadOnLineScanMode);
+        GetKeyList(0);
+    });
+}

@@ -1,0 +1,82 @@
+// White-list commands (read, replace, extend, shorten, clear the serial
+// numbers a base station accepts) and the keypad lock commands, which accept
+// a keypad list and send nothing.
+#include <string>
+
+#include "commands/config/ConfigFrame.h"
+#include "commands/config/KeypadFrame.h"
+#include "core/QTVornel.h"
+#include "sdk/VX_SDK.h"
+
+using config::ErrorTag;
+using config::Handler;
+using config::Start;
+using T = Json_PacketTag_Type;
+
+namespace {
+std::string whiteListOf(const json& command)
+{
+    return config::whiteListText(config::listEntries(command, "keySnList"));
+}
+
+// addWhiteList and delWhiteList: nothing to send is a rejected command.
+void changeWhiteList(const json& command, const Handler& handler,
+                     bool (*request)(uint8_t baseId, const char* keySnList))
+{
+    config::run(command, handler, [&](int baseId) {
+        const std::string keySnList = whiteListOf(command);
+        if (keySnList.empty()) config::reject();
+        request(config::low8(baseId), keySnList.c_str());
+    });
+}
+
+// lockKeypad and unlockKeypad: the serial numbers are checked and go nowhere.
+void checkKeypads(const json& command, const Handler& handler)
+{
+    config::run(command, handler, [&](int) {
+        for (const json& entry : config::listEntries(command, "keySnList")) config::keySnOf(entry);
+    });
+}
+}  // namespace
+
+void QTVornel::readWhiteList(nlohmann::json command)
+{
+    config::simpleRead(command, {0xF0092, &T::whiteList_Tag}, GetWhiteList);
+}
+
+void QTVornel::writeWhiteList(nlohmann::json command)
+{
+    const Handler handler{0xF0091, &T::whiteList_Tag, Start::TagThenBase, ErrorTag::Slot};
+    config::run(command, handler, [&](int baseId) {
+        const std::string keySnList = whiteListOf(command);
+        if (keySnList.empty())
+            CleWhiteList(config::low8(baseId));
+        else
+            SetWhiteList(config::low8(baseId), keySnList.c_str());
+    });
+}
+
+void QTVornel::clearWhiteList(nlohmann::json command)
+{
+    config::simpleRead(command, {0xF0055, &T::clearWhiteList_Tag}, CleWhiteList);
+}
+
+void QTVornel::addWhiteList(nlohmann::json command)
+{
+    changeWhiteList(command, {0xF0109, &T::whiteList_Tag}, AddWhiteList);
+}
+
+void QTVornel::delWhiteList(nlohmann::json command)
+{
+    changeWhiteList(command, {0xF0108, &T::whiteList_Tag}, DelWhiteList);
+}
+
+void QTVornel::lockKeypad(nlohmann::json command)
+{
+    checkKeypads(command, {0xF0056, &T::lockKeypad_Tag, Start::BaseThenTag});
+}
+
+void QTVornel::unlockKeypad(nlohmann::json command)
+{
+    checkKeypads(command, {0xF0057, &T::unlockKeypad_Tag, Start::BaseThenTag});
+}

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "commands/config/ConfigFrame.h"
+#include "core/Protocol.h"
+#include "core/SharedRecords.h"
+
+using config::ErrorTag;
+using config::Handler;
+using config::Params;
+using config::Start;
+
+namespace {
+
+using Tags = Json_PacketTag_Type;
+const PacketTagSlot kSlot = &Tags::baseStationClock_Tag;
+
+std::vector<std::string> drainTx()
+{
+    std::vector<std::string> texts;
+    std::string text;
+    while (popTx(text, 0)) texts.push_back(text);
+    return texts;
+}
+
+std::vector<int> drain(PendingReadQueue& queue)
+{
+    std::vector<int> kinds;
+    while (auto kind = queue.pop()) kinds.push_back(*kind);
+    return kinds;
+}
+
+class ConfigFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearTx();
+        storeTag(kSlot, "old");
+        BasePer_Q.clear();
+    }
+};
+
+std::vector<uint8_t> bytesOf(const std::array<uint8_t, 4>& code)
+{
+    return std::vector<uint8_t>(code.begin(), code.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- handler frame
+
+TEST_F(ConfigFrame, RejectedCheckReportsWithTheCommandTagAfterStoringIt)
+{
+    int seenBase = -1;
+    config::run(json{{"packetTag", "t1"}, {"baseId", 257}}, {0xF0024, kSlot}, [&](int baseId) {
+        seenBase = baseId;
+        config::reject();
+    });
+    EXPECT_EQ(seenBase, 257);
+    EXPECT_EQ(tagOf(kSlot), "t1");
+    EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0024, "t1")});
+}
+
+TEST_F(ConfigFrame, StartOrderDecidesWhetherABadBaseIdReplacesTheSlot)
+{
+    struct Case {
+        Start start;
+        const char* expectedSlot;
+    };
+    const Case cases[] = {{Start::TagThenBase, "new"}, {Start::BaseThenTag, "old"}};
+    for (const Case& c : cases) {
+        storeTag(kSlot, "old");
+        bool ran = false;
+        config::run(json{{"packetTag", "new"}, {"baseId", "1"}}, {0x24, kSlot, c.start},
+                    [&](int) { ran = true; });
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(tagOf(kSlot), c.expectedSlot);
+        EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0x24, "new")});
+    }
+}
+
+TEST_F(ConfigFrame, TagOnlyAndTagIfPresentDoNotReadTheBaseId)
+{
+    int seenBase = -1;
+    config::run(json{{"packetTag", "p"}, {"baseId", "not a number"}}, {1, kSlot, Start::TagOnly},
+                [&](int baseId) { seenBase = baseId; });
+    EXPECT_EQ(seenBase, 0);
+    EXPECT_EQ(tagOf(kSlot), "p");
+
+    for (const json& command : {json{{"baseId", 3}}, json{{"packetTag", nullptr}}}) {
+        seenBase = -1;
+        config::run(command, {1, kSlot, Start::TagIfPresent}, [&](int baseId) { seenBase = baseId; });
+        EXPECT_EQ(seenBase, 0);
+        EXPECT_EQ(tagOf(kSlot), "p");
+    }
+    EXPECT_TRUE(drainTx().empty());
+}
+
+TEST_F(ConfigFrame, ExceptionWithoutReadableTagEscapesOrUsesTheSlot)
+{
+    const json noTag{{"baseId", 1}};
+    // Reading the tag again fails a second time: the dispatcher reports it.
+    EXPECT_THROW(config::run(noTag, {0xF0049, kSlot}, [](int) {}), json::exception);
+    EXPECT_TRUE(drainTx().empty());
+
+    config::run(noTag, {0xF0049, kSlot, Start::TagThenBase, ErrorTag::Slot}, [](int) {});
+    EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0049, "old")});
+
+    config::run(json{{"packetTag", 5}}, {0xF0001, kSlot, Start::TagIfPresent, ErrorTag::Slot},
+                [](int) {});
+    EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0001, "old")});
+}
+
+TEST_F(ConfigFrame, WorkDoneBeforeAFailureStaysDone)
+{
+    config::run(json{{"packetTag", "w"}, {"baseId", 1}}, {0xF0083, kSlot}, [](int) {
+        BasePer_Q.push(7);
+        json().at("missing");
+    });
+    EXPECT_EQ(drain(BasePer_Q), std::vector<int>{7});
+    EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0083, "w")});
+}
+
+// ---------------------------------------------------------------- numbers
+
+TEST(ConfigNumbers, JsonNumbersBecomeIntegersWithoutUndefinedCuts)
+{
+    struct Case {
+        json value;
+        int expected;
+    };
+    const Case cases[] = {
+        {257, 257},
+        {-1, -1},
+        {1.9, 1},
+        {-1.9, -1},
+        {json(std::numeric_limits<uint64_t>::max()), -1},
+        {4294967297LL, 1},  // low 32 bits
+        {1e300, -1},        // saturates to 2^64-1
+        {-1e300, 0},        // saturates to -2^63
+        {9.5e18, static_cast<int>(static_cast<uint64_t>(9.5e18))},
+    };
+    for (const Case& c : cases) EXPECT_EQ(config::jsonInt(c.value), c.expected) << c.value.dump();
+    EXPECT_EQ(config::low8(config::baseIdOf(json{{"baseId", 257}})), 1);
+}
+
+TEST(ConfigNumbers, OtherJsonTypesAndNonFiniteNumbersFail)
+{
+    for (const json& value : {json("1"), json(true), json(nullptr), json::array({1}),
+                              json(std::nan("")), json(std::numeric_limits<double>::infinity())})
+        EXPECT_THROW(config::jsonInt(value), std::exception) << value.dump();
+    EXPECT_THROW(config::baseIdOf(json::object()), std::exception);
+}
+
+TEST(ConfigNumbers, RangeChecksCompareTheFullIntegerAsUnsigned)
+{
+    struct Case {
+        int value;
+        unsigned low;
+        unsigned high;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 0, 1, true},     {1, 0, 1, true},      {2, 0, 1, false},
+        {-1, 0, 1, false},   {255, 1, 255, true},  {0, 1, 255, false},
+        {256, 1, 255, false}, {-1, 1, 255, false}, {std::numeric_limits<int>::max(), 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        if (c.accepted)
+            EXPECT_EQ(config::checkRange(c.value, c.low, c.high), c.value) << c.value;
+        else
+            EXPECT_THROW(config::checkRange(c.value, c.low, c.high), config::Rejected) << c.value;
+    }
+}
+
+// ---------------------------------------------------------------- params
+
+TEST(ConfigParams, MissingOrNullParamsReadAsEmptyObject)
+{
+    for (const json& command : {json{{"fun", "x"}}, json{{"params", nullptr}}}) {
+        const Params params(command);
+        EXPECT_FALSE(params.has("value"));
+        EXPECT_THROW(params.text("value"), json::exception);
+    }
+}
+
+TEST(ConfigParams, ParamsThatIsNotAnObjectFailsOnAnyKey)
+{
+    for (const json& value : {json::array({"1"}), json("1"), json(1)}) {
+        const Params params(json{{"params", value}});
+        EXPECT_THROW(params.has("value"), std::exception) << value.dump();
+        EXPECT_THROW(params.text("value"), std::exception) << value.dump();
+    }
+}
+
+TEST(ConfigParams, OptionalKeysCountNullAsAbsentAndRequiredKeysMustBeTexts)
+{
+    const Params params(json{{"params", {{"a", nullptr}, {"b", 5}, {"c", "7"}}}});
+    EXPECT_FALSE(params.has("a"));
+    EXPECT_TRUE(params.has("b"));
+    EXPECT_THROW(params.text("b"), json::type_error);
+    EXPECT_THROW(params.text("a"), json::type_error);
+    EXPECT_EQ(params.text("c"), "7");
+}
+
+TEST(ConfigParams, DecimalTextsReadAsAtoiSaturatedThenCut)
+{
+    struct Case {
+        const char* text;
+        int integer;
+        uint8_t byte;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {"  -12abc", -12, 244, 65524},
+        {"300", 300, 44, 300},
+        {"65537", 65537, 1, 1},
+        {"abc", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"+7", 7, 7, 7},
+        // overflow saturates: 4294967297 would otherwise wrap to 1
+        {"4294967297", std::numeric_limits<int>::max(), 255, 65535},
+        {"-99999999999", std::numeric_limits<int>::min(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Params params(json{{"params", {{"v", c.text}}}});
+        EXPECT_EQ(params.integer("v"), c.integer) << c.text;
+        EXPECT_EQ(params.byte("v"), c.byte) << c.text;
+        EXPECT_EQ(params.word("v"), c.word) << c.text;
+    }
+}
+
+TEST(ConfigParams, RangedRejectsOutsideTheBounds)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {{"0", false}, {"1", true},    {"255", true},
+                          {"256", false}, {"-1", false}, {"99999999999", false}};
+    for (const Case& c : cases) {
+        const Params params(json{{"params", {{"v", c.text}}}});
+        if (c.accepted)
+            EXPECT_EQ(params.ranged("v", 1, 255), std::atoi(c.text)) << c.text;
+        else
+            EXPECT_THROW(params.ranged("v", 1, 255), config::Rejected) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------- codes
+
+TEST(ConfigCodes, HexCodeTakesFourPairsInTextOrder)
+{
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"A1B2C3D4", {0xA1, 0xB2, 0xC3, 0xD4}},
+        {"a1b2c3d4", {0xA1, 0xB2, 0xC3, 0xD4}},
+        {"A1B2C3", {0xA1, 0xB2, 0xC3, 0x00}},
+        {"A1B2C3D", {0xA1, 0xB2, 0xC3, 0x0D}},
+        {"A1B2C3D4E5", {0xA1, 0xB2, 0xC3, 0xD4}},
+        {"zz1G", {0x00, 0x01, 0x00, 0x00}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bytesOf(config::hexCode(c.text)), c.bytes) << c.text;
+}
+
+TEST(ConfigCodes, HexWordReadsQtsBase16AndKeepsLow16Bits)
+{
+    struct Case {
+        const char* text;
+        uint16_t value;
+    };
+    const Case cases[] = {{"1A2B", 0x1A2B}, {"zz", 0},      {"12345", 0x2345},
+                          {"", 0},          {"FFFFFFFF", 0}, {"ffff", 0xFFFF}};
+    for (const Case& c : cases) EXPECT_EQ(config::hexWord(c.text), c.value) << c.text;
+}
+
+// ---------------------------------------------------------------- device texts
+
+TEST(ConfigTexts, LengthCountsTheNulOrNotAndMustFitEightBits)
+{
+    using config::Length;
+    struct Case {
+        std::string utf8;
+        Length rule;
+        int length;  // -1: rejected
+    };
+    const Case cases[] = {
+        {"", Length::WithNul, 1},
+        {"", Length::WithoutNul, 0},
+        {"abcde", Length::WithNul, 6},
+        {"abcde", Length::WithoutNul, 5},
+        {"\xE4\xB8\xAD\xE6\x96\x87", Length::WithNul, 5},  // two characters, four GBK bytes
+        {std::string(254, 'x'), Length::WithNul, 255},
+        {std::string(255, 'x'), Length::WithNul, -1},
+        {std::string(255, 'x'), Length::WithoutNul, 255},
+        {std::string(256, 'x'), Length::WithoutNul, -1},
+    };
+    for (const Case& c : cases) {
+        if (c.length < 0) {
+            EXPECT_THROW(config::deviceText(c.utf8, c.rule), config::Rejected) << c.utf8.size();
+            continue;
+        }
+        const config::DeviceText text = config::deviceText(c.utf8, c.rule);
+        EXPECT_EQ(text.length, c.length) << c.utf8;
+        EXPECT_EQ(text.data()[text.gbk.size()], '\0');
+    }
+    EXPECT_EQ(config::deviceText("\xE4\xB8\xAD", Length::WithoutNul).gbk, "\xD6\xD0");
+}
+
+// ---------------------------------------------------------------- pending reads
+
+TEST(ConfigPending, KindsAreQueuedOnceOrCountTimes)
+{
+    BasePer_Q.clear();
+    config::queueIfAccepted(false, BasePer_Q, 4);
+    config::queueIfAccepted(true, BasePer_Q, 4);
+    config::queueCount(3, BasePer_Q, 3);
+    config::queueCount(0, BasePer_Q, 3);
+    config::queueCount(-1, BasePer_Q, 3);
+    EXPECT_EQ(drain(BasePer_Q), (std::vector<int>{4, 3, 3, 3}));
+}
+
+namespace {
+int g_requestedBase = -1;
+bool g_boolResult = true;
+int g_countResult = 1;
+bool fakeBoolRead(uint8_t base)
+{
+    g_requestedBase = base;
+    return g_boolResult;
+}
+int fakeCountRead(uint8_t base)
+{
+    g_requestedBase = base;
+    return g_countResult;
+}
+}  // namespace
+
+TEST_F(ConfigFrame, SimpleReadsQueueByTheirResult)
+{
+    const json command{{"packetTag", "r"}, {"baseId", 513}};
+    g_boolResult = true;
+    config::simpleRead(command, {0xF0034, kSlot}, fakeBoolRead, BasePer_Q, 4);
+    g_boolResult = false;
+    config::simpleRead(command, {0xF0034, kSlot}, fakeBoolRead, BasePer_Q, 4);
+    EXPECT_EQ(g_requestedBase, 1);
+    EXPECT_EQ(drain(BasePer_Q), std::vector<int>{4});
+
+    for (int count : {3, -1}) {
+        g_countResult = count;
+        config::simpleRead(command, {0xF0116, kSlot}, fakeCountRead, BasePer_Q, 3);
+        EXPECT_EQ(drain(BasePer_Q).size(), static_cast<size_t>(count > 0 ? count : 0));
+    }
+    EXPECT_EQ(tagOf(kSlot), "r");
+    EXPECT_TRUE(drainTx().empty());
+}
+
+TEST_F(ConfigFrame, SimpleReadWithABadBaseIdMakesNoRequest)
+{
+    g_requestedBase = -1;
+    config::simpleRead(json{{"packetTag", "r"}, {"baseId", "1"}}, {0xF0034, kSlot}, fakeBoolRead,
+                       BasePer_Q, 4);
+    EXPECT_EQ(g_requestedBase, -1);
+    EXPECT_EQ(BasePer_Q.size(), 0u);
+    EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0034, "r")});
+}
+
+// ---------------------------------------------------------------- keypads
+
+TEST(ConfigKeypads, ListEntriesFollowTheListRules)
+{
+    struct Case {
+        json holder;
+        int entries;  // -1: fails
+    };
+    const Case cases[] = {
+        {json::object(), 0},
+        {json{{"keySnList", nullptr}}, 0},
+        {json{{"keySnList", json::array()}}, 0},
+        {json{{"keySnList", json::object()}}, 0},
+        {json{{"keySnList", json::array({json{{"keySn", "1"}}, json{{"keySn", "2"}}})}}, 2},
+        {json{{"keySnList", json{{"keySn", "1"}}}}, -1},
+        {json{{"keySnList", "1"}}, -1},
+        {json{{"keySnList", 1}}, -1},
+    };
+    for (const Case& c : cases) {
+        if (c.entries < 0)
+            EXPECT_THROW(config::listEntries(c.holder, "keySnList"), std::exception) << c.holder.dump();
+        else
+            EXPECT_EQ(config::listEntries(c.holder, "keySnList").size(), static_cast<size_t>(c.entries))
+                << c.holder.dump();
+    }
+}
+
+TEST(ConfigKeypads, SerialsThatNameNoSingleKeypadAreRejected)
+{
+    EXPECT_EQ(config::keySnOf(json{{"keySn", "1000000001"}}), 1000000001ULL);
+    EXPECT_EQ(config::keySnOf(json{{"keySn", "18446744073709551615"}}), 18446744073709551615ULL);
+    EXPECT_EQ(config::keySnOf(json{{"old", "0007"}}, "old"), 7ULL);
+    for (const char* text : {"0", "", "12ab", " 12", "-1", "18446744073709551616"})
+        EXPECT_THROW(config::keySnOf(json{{"keySn", text}}), config::Rejected) << text;
+    EXPECT_THROW(config::keySnOf(json{{"keySn", 12}}), json::type_error);
+    EXPECT_THROW(config::keySnOf(json::object()), json::out_of_range);
+}
+
+TEST(ConfigKeypads, TargetTakesTheBaseOfTheFirstEqualSerialElseTheFallback)
+{
+    replaceKeyList({{"2", "0012"}, {"258", "12"}, {"4", "12"}});
+    const config::KeypadTarget listed = config::keypadTarget(json{{"keySn", "12"}}, 9);
+    EXPECT_EQ(listed.keySn, 12ULL);
+    EXPECT_EQ(listed.keySnText, "12");
+    EXPECT_EQ(listed.baseId, 2);  // 258, low 8 bits
+    EXPECT_EQ(config::keypadTarget(json{{"keySn", "0012"}}, 9).baseId, 2);
+    EXPECT_EQ(config::keypadTarget(json{{"keySn", "99"}}, 257).baseId, 1);
+    replaceKeyList({});
+}
