@@ -1,5 +1,6 @@
 #include "SimStation.h"
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -10,6 +11,8 @@ namespace vxsim {
 
 namespace {
 constexpr size_t kMaxRecordedCalls = 1000000;
+// How long a base station takes to answer a request.
+constexpr std::chrono::milliseconds kAnswerLatency(30);
 const char* const kHexDigits = "0123456789abcdef";
 
 int hexValue(char c)
@@ -133,7 +136,8 @@ Station::Station() { resetState(); }
 void Station::resetState()
 {
     m_sdkVersion = "VX_SDK_V4 4.2.0 (simulated)";
-    m_bases = {{1, "2100000001", "VX-B200", "V4.2.0"}};
+    m_bases = {{1, "2100000001", "VX-B200", "V4.2.0", {}}};
+    m_bases[0].settings.pathAdd = 1;
     m_keypads = {{1, "1000000001"}, {1, "1000000002"}, {1, "1000000003"}};
     m_results.clear();
     m_answering = true;
@@ -176,16 +180,36 @@ json Station::resultFor(const std::string& fn, json fallback)
 
 bool Station::requestBool(const char* fn, json args)
 {
-    record(fn, std::move(args));
+    record(fn, args);
     json result = resultFor(fn, true);
-    return result.is_boolean() ? result.get<bool>() : result.get<int>() != 0;
+    const bool accepted = result.is_boolean() ? result.get<bool>() : result.get<int>() != 0;
+    if (accepted) answer(fn, args, 1);
+    return accepted;
 }
 
 int Station::requestCount(const char* fn, json args)
 {
-    record(fn, std::move(args));
+    record(fn, args);
     json result = resultFor(fn, 1);
-    return result.is_boolean() ? (result.get<bool>() ? 1 : 0) : result.get<int>();
+    const int count = result.is_boolean() ? (result.get<bool>() ? 1 : 0) : result.get<int>();
+    if (count > 0) answer(fn, args, count);
+    return count;
+}
+
+void Station::answer(const char* fn, const json& args, int times)
+{
+    std::vector<ParamReport> reports;
+    try {
+        // The station carries the request out either way; answering only
+        // decides whether its reports are sent.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reports = answersTo(fn, args, times, m_bases, m_keypads);
+        if (!m_answering) return;
+    } catch (const std::exception& e) {
+        logInfo((std::string("no answer to ") + fn + ": " + e.what()).c_str());
+        return;
+    }
+    for (const ParamReport& report : reports) answerParam(report.baseId, report.type, report.data);
 }
 
 std::string Station::sdkVersion()
@@ -250,7 +274,9 @@ void Station::answerParam(int baseId, int type, const std::string& data, int lan
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_answering) return;
     }
-    post(lane, [this, baseId, type, data] {
+    const auto due = std::chrono::steady_clock::now() + kAnswerLatency;
+    post(lane, [this, baseId, type, data, due] {
+        std::this_thread::sleep_until(due);
         if (HDParamCallBack cb = hdParam.load()) cb(baseId, type, data.c_str());
     });
 }
@@ -326,9 +352,12 @@ json Station::setState(const json& request)
     if (request.contains("sdkVersion")) m_sdkVersion = request.at("sdkVersion").get<std::string>();
     if (request.contains("bases")) {
         m_bases.clear();
-        for (const json& b : request.at("bases"))
+        for (const json& b : request.at("bases")) {
             m_bases.push_back({b.at("id").get<int>(), b.at("sn").get<std::string>(),
-                               b.value("model", std::string()), b.value("version", std::string())});
+                               b.value("model", std::string()), b.value("version", std::string()),
+                               {}});
+            m_bases.back().settings.pathAdd = b.value("pathAdd", static_cast<int>(m_bases.size()));
+        }
     }
     if (request.contains("keypads")) {
         m_keypads.clear();

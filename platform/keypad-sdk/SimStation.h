@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimAnswers.h"
 #include "VX_SDK.h"
 
 namespace vxsim {
@@ -53,6 +54,7 @@ struct BaseStation {
     std::string sn;
     std::string model;
     std::string version;
+    BaseSettings settings;
 };
 
 struct Keypad {
@@ -101,7 +103,8 @@ public:
     std::atomic<VoteEventCallBack> voteEvent{nullptr};
     std::atomic<VoiceStreamEventCallBack> voiceStreamEvent{nullptr};
 
-    // Deliver a parameter report from a lane thread (the base station answering).
+    // Deliver a parameter report from a lane thread (the base station answering),
+    // after the radio's latency, so that it arrives after the request returned.
     void answerParam(int baseId, int type, const std::string& data, int lane = 0);
 
     void post(int lane, std::function<void()> work);
@@ -116,6 +119,8 @@ public:
 private:
     Station();
     json resultFor(const std::string& fn, json fallback);
+    // Posts the reports that answer an accepted request (when answering is on).
+    void answer(const char* fn, const json& args, int times);
     json inject(const json& request);
     json calls(const json& request);
     json setState(const json& request);

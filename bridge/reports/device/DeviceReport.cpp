@@ -1,0 +1,105 @@
+#include "reports/device/DeviceReport.h"
+
+#include <exception>
+
+#include "core/QTVornel.h"
+#include "core/TextHelpers.h"
+
+namespace {
+
+const std::string kNoField;
+
+std::string unrecognisedTypeText(int baseId)
+{
+    return dumpCompact({{"baseId", baseId}, {"fun", "HDP Err"}, {"infos", "777"}, {"packetTag", "0"}});
+}
+
+}  // namespace
+
+ReportFields::ReportFields(const std::string& text, char separator)
+{
+    Stringsplit(text, separator, m_fields);
+}
+
+const std::string& ReportFields::operator[](size_t index) const
+{
+    return index < m_fields.size() ? m_fields[index] : kNoField;
+}
+
+DeviceEvent eventOf(const DeviceReport& report, const ReportRow& row, json infos)
+{
+    DeviceEvent event;
+    if (row.fun) event.fun = row.fun;
+    event.baseId = report.baseId;
+    event.slot = row.slot;
+    event.infos = std::move(infos);
+    return event;
+}
+
+std::string deviceEventText(const DeviceEvent& event)
+{
+    if (event.nullText) return dumpCompact(json());
+    json root = event.rootExtras;
+    if (event.fun) root["fun"] = *event.fun;
+    root["baseId"] = event.baseId;
+    root["packetTag"] = event.slot ? tagOf(event.slot) : std::string("0");
+    if (event.infos) root["infos"] = *event.infos;
+    return dumpCompact(root);
+}
+
+void handleDeviceReport(const DeviceReport& report)
+{
+    if (isIgnoredReport(report.type)) return;
+    const ReportRow* row = findReportRow(report.type);
+    try {
+        if (row == nullptr) {
+            pushTx(unrecognisedTypeText(report.baseId));
+            return;
+        }
+        const std::optional<DeviceEvent> event = row->build(report, *row);
+        if (!event) return;
+        pushTx(deviceEventText(*event));
+        if (event->afterQueued) event->afterQueued();
+    } catch (const std::exception&) {
+        // A device text that is not UTF-8 (or no memory): the report is dropped,
+        // and the pending-read answers say so with an error event.
+        if (row != nullptr && row->failureFunId != 0) SetJsonErr("20004", row->failureFunId, "0");
+    }
+}
+
+void QTVornel::HDParamCallBackFunc(int baseId, int type, const char* data)
+{
+    if (ThreadExit.load() > 0) return;
+    try {
+        handleDeviceReport({baseId, type, data ? std::string(data) : std::string()});
+    } catch (const std::exception&) {
+        // Nothing may leave into the SDK's thread (a copy of data that failed).
+    }
+}
+
+// ---------------------------------------------------------------- shapes
+
+std::optional<DeviceEvent> wholeTextReport(const DeviceReport& report, const ReportRow& row)
+{
+    return eventOf(report, row, {{row.keys[0], report.data}});
+}
+
+std::optional<DeviceEvent> namedFieldsReport(const DeviceReport& report, const ReportRow& row)
+{
+    const ReportFields fields(report.data, row.separator);
+    json infos = json::object();
+    for (size_t k = 0; k < row.keys.size(); ++k)
+        if (row.keys[k] != nullptr) infos[row.keys[k]] = fields[k];
+    return eventOf(report, row, std::move(infos));
+}
+
+const char* okOrFail(const std::string& flag)
+{
+    return flag == "1" ? "OK" : "FAIL";
+}
+
+std::optional<DeviceEvent> flagReport(const DeviceReport& report, const ReportRow& row)
+{
+    const ReportFields fields(report.data, row.separator);
+    return eventOf(report, row, {{row.keys[0], okOrFail(fields[0])}});
+}

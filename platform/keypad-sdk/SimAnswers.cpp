@@ -1,0 +1,520 @@
+#include "SimAnswers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "SimStation.h"
+
+namespace vxsim {
+
+namespace {
+
+// What the keypads report about themselves.
+const char* const kKeypadVersion = "V1.3";
+const char* const kKeypadVoltage = "2.9";
+const char* const kKeypadModel = "K10";
+const char* const kAccepted = "1";  // state text of a request carried out
+
+// One accepted request being answered: its arguments and the reports so far.
+class Request {
+public:
+    Request(const json& args, std::vector<BaseStation>& bases, std::vector<Keypad>& keypads)
+        : m_args(args), m_bases(bases), m_keypads(keypads)
+    {
+    }
+
+    long long number(size_t index) const { return m_args.at(index).get<long long>(); }
+    std::string numberText(size_t index) const { return m_args.at(index).dump(); }
+    // A text or byte-array argument as its bytes (null: empty).
+    std::string bytes(size_t index) const
+    {
+        const json& arg = m_args.at(index);
+        return arg.is_null() ? std::string() : fromHex(arg.at("bytes").get<std::string>());
+    }
+
+    // The base stations a request for this id reaches: 0 reaches all of them.
+    std::vector<BaseStation*> reached(int baseId)
+    {
+        std::vector<BaseStation*> stations;
+        for (BaseStation& base : m_bases)
+            if (baseId == 0 || base.id == baseId) stations.push_back(&base);
+        return stations;
+    }
+
+    std::vector<Keypad>& keypads() { return m_keypads; }
+    std::vector<BaseStation>& bases() { return m_bases; }
+
+    void send(int baseId, int type, std::string data) { reports.push_back({baseId, type, std::move(data)}); }
+
+    std::vector<ParamReport> reports;
+
+private:
+    const json& m_args;
+    std::vector<BaseStation>& m_bases;
+    std::vector<Keypad>& m_keypads;
+};
+
+using BaseAnswer = void (*)(Request&, BaseStation&);
+using RequestAnswer = void (*)(Request&);
+
+// One answered request: either each base station it reaches (argument 0 is
+// the base id) answers, or the request answers as a whole.
+struct AnswerRow {
+    const char* fn;
+    BaseAnswer perBase;
+    RequestAnswer whole;
+};
+
+std::string str(long long value) { return std::to_string(value); }
+
+std::string hexText(const std::string& bytes)
+{
+    std::string text;
+    char digits[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof(digits), "%02X", c);
+        text += digits;
+    }
+    return text;
+}
+
+std::string hex16(int value)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%04X", value & 0xFFFF);
+    return digits;
+}
+
+std::string joined(const std::vector<std::string>& items, const char* separator)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        if (!text.empty()) text += separator;
+        text += item;
+    }
+    return text;
+}
+
+std::vector<std::string> serialsOf(const std::string& commaList)
+{
+    std::vector<std::string> serials;
+    size_t start = 0;
+    while (start <= commaList.size() && !commaList.empty()) {
+        const size_t end = std::min(commaList.find(',', start), commaList.size());
+        serials.push_back(commaList.substr(start, end - start));
+        start = end + 1;
+    }
+    return serials;
+}
+
+std::string keypadRecords(const std::vector<Keypad>& keypads, const std::vector<BaseStation*>& bases)
+{
+    std::vector<std::string> records;
+    for (const Keypad& keypad : keypads)
+        for (const BaseStation* base : bases)
+            if (keypad.baseId == base->id)
+                records.push_back(str(keypad.baseId) + "," + keypad.keySn + "," + kKeypadVersion + "," +
+                                  kKeypadVoltage + "," + kKeypadModel);
+    return joined(records, ";");
+}
+
+// Report Type carrying one setting as its text.
+template <int Type, int BaseSettings::*Member>
+void settingReport(Request& r, BaseStation& b)
+{
+    r.send(b.id, Type, str(b.settings.*Member));
+}
+
+// Report Type carrying two settings: first,second.
+template <int Type, int BaseSettings::*First, int BaseSettings::*Second>
+void settingsReport(Request& r, BaseStation& b)
+{
+    r.send(b.id, Type, str(b.settings.*First) + "," + str(b.settings.*Second));
+}
+
+// A write of argument 1 (and 2) into the settings, answered as the read is.
+template <int BaseSettings::*Member, BaseAnswer Answer>
+void setSetting(Request& r, BaseStation& b)
+{
+    b.settings.*Member = static_cast<int>(r.number(1));
+    Answer(r, b);
+}
+
+template <int BaseSettings::*First, int BaseSettings::*Second, BaseAnswer Answer>
+void setSettings(Request& r, BaseStation& b)
+{
+    b.settings.*First = static_cast<int>(r.number(1));
+    b.settings.*Second = static_cast<int>(r.number(2));
+    Answer(r, b);
+}
+
+using S = BaseSettings;
+
+// ---------------------------------------------------------------- identity and radio
+
+// Report 201: id;channel;RF power;path address;serial;mode;version.
+void idBlock(Request& r, BaseStation& b)
+{
+    const BaseSettings& s = b.settings;
+    r.send(b.id, 201, str(b.id) + ";" + str(s.channels.front()) + ";" + str(s.rfPower) + ";" +
+                          str(s.pathAdd) + ";" + b.sn + ";" + s.mode + ";" + b.version);
+}
+
+// One channel in the id block, several as the channel list (report 206).
+void channels(Request& r, BaseStation& b)
+{
+    const std::vector<int>& list = b.settings.channels;
+    if (list.size() == 1) return idBlock(r, b);
+    std::vector<std::string> texts;
+    for (int channel : list) texts.push_back(str(channel));
+    r.send(b.id, 206, str(static_cast<long long>(list.size())) + ";" + joined(texts, ","));
+}
+
+void setChannels(Request& r, BaseStation& b)
+{
+    const std::string bytes = r.bytes(2);
+    const size_t count = std::min<size_t>(static_cast<size_t>(r.number(1)), bytes.size());
+    if (count == 0) return;
+    b.settings.channels.clear();
+    for (size_t i = 0; i < count; ++i) b.settings.channels.push_back(static_cast<unsigned char>(bytes[i]));
+    channels(r, b);
+}
+
+// SetDevBaseId addresses the station by its path address, not by its id.
+void setBaseId(Request& r)
+{
+    const int pathAdd = static_cast<int>(r.number(0));
+    const int newId = static_cast<int>(r.number(1));
+    for (BaseStation& base : r.bases()) {
+        if (base.settings.pathAdd != pathAdd) continue;
+        for (Keypad& keypad : r.keypads())
+            if (keypad.baseId == base.id) keypad.baseId = newId;
+        base.id = newId;
+        idBlock(r, base);
+    }
+}
+
+// Report 203: model;hardware version;software version;serial.
+void modelBlock(Request& r, BaseStation& b)
+{
+    r.send(b.id, 203, b.model + ";" + b.settings.hardwareVersion + ";" + b.version + ";" + b.sn);
+}
+
+// The keypads on line (report 13), one report for every station reached.
+void keypadsOnLine(Request& r)
+{
+    const int baseId = static_cast<int>(r.number(0));
+    r.send(baseId, 13, keypadRecords(r.keypads(), r.reached(baseId)));
+}
+
+void baseKeypadList(Request& r, BaseStation& b)
+{
+    r.send(b.id, 11, keypadRecords(r.keypads(), {&b}));
+}
+
+// ---------------------------------------------------------------- settings
+
+// Report 204: pair mode,title (GBK).
+void pairModeBlock(Request& r, BaseStation& b)
+{
+    r.send(b.id, 204, str(b.settings.pairMode) + "," + b.settings.title);
+}
+
+void setTitle(Request& r, BaseStation& b)
+{
+    b.settings.title = r.bytes(2);
+    pairModeBlock(r, b);
+}
+
+void matchCode(Request& r, BaseStation& b) { r.send(b.id, 5, hexText(b.settings.matchCode)); }
+
+void setMatchCode(Request& r, BaseStation& b)
+{
+    b.settings.matchCode = r.bytes(1);
+    matchCode(r, b);
+}
+
+// Report 60: mode,30 (the hand-up key).
+void handUpMode(Request& r, BaseStation& b) { r.send(b.id, 60, str(b.settings.handUpMode) + ",30"); }
+
+void userText(Request& r, BaseStation& b)
+{
+    const int id = static_cast<int>(r.number(1));
+    r.send(b.id, 25, str(id) + "," + b.settings.userTexts[id]);
+}
+
+void setUserText(Request& r, BaseStation& b)
+{
+    b.settings.userTexts[static_cast<int>(r.number(1))] = r.bytes(3);
+    userText(r, b);
+}
+
+void votePassword(Request& r, BaseStation& b) { r.send(b.id, 24, b.settings.votePassword); }
+
+void setVotePassword(Request& r, BaseStation& b)
+{
+    b.settings.votePassword = r.bytes(2);
+    votePassword(r, b);
+}
+
+void checkVotePassword(Request& r, BaseStation& b)
+{
+    r.send(b.id, 23, r.bytes(2) == b.settings.votePassword ? "1" : "0");
+}
+
+void uid(Request& r, BaseStation& b) { r.send(b.id, 26, "UID" + b.sn); }
+
+void bicPid(Request& r, BaseStation& b)
+{
+    r.send(b.id, 62, hex16(b.settings.bic) + "," + hex16(b.settings.pid));
+}
+
+// Report 57: boot vibration;vote vibration;LED.
+void baseConfig(Request& r, BaseStation& b)
+{
+    const BaseSettings& s = b.settings;
+    r.send(b.id, 57, str(s.bootVibration) + ";" + str(s.voteVibration) + ";" + str(s.led));
+}
+
+void setBaseConfig(Request& r, BaseStation& b)
+{
+    int* flags[] = {&b.settings.bootVibration, &b.settings.voteVibration, &b.settings.led};
+    for (size_t i = 0; i < 3; ++i) {
+        const long long flag = r.number(i + 1);
+        if (flag >= 0) *flags[i] = static_cast<int>(flag);  // -1: left as it is
+    }
+    baseConfig(r, b);
+}
+
+void setNfcUserName(Request& r, BaseStation& b)
+{
+    b.settings.nfcUserName = r.bytes(2);
+    r.send(b.id, 43, kAccepted);
+}
+
+void setNfcMatchCode(Request& r, BaseStation& b) { r.send(b.id, 43, kAccepted); }
+
+void emptyNfc(Request& r, BaseStation& b)
+{
+    b.settings.nfcUserName.clear();
+    r.send(b.id, 45, kAccepted);
+}
+
+void pauseSleep(Request& r, BaseStation& b) { r.send(b.id, 53, kAccepted); }
+
+void resetDone(Request& r, BaseStation& b) { r.send(b.id, 42, kAccepted); }
+
+// ---------------------------------------------------------------- keypad parameters
+
+// Report 202: the keypad parameter block (fields 0, 1, 5 and 7 unused).
+void keypadParameters(Request& r, BaseStation& b)
+{
+    const BaseSettings& s = b.settings;
+    r.send(b.id, 202, "0,0," + str(s.autoPowerOffLevel) + "," + str(s.keypadHeartbeat) + "," +
+                          str(s.loginMenu) + ",0," + str(s.attendanceTimes) + ",0," +
+                          str(s.attendancePower));
+}
+
+void keypadTitle(Request& r, BaseStation& b) { r.send(b.id, 35, kAccepted); }
+
+// Report 41: keypad,type,state.
+void promptPreset(Request& r, BaseStation& b)
+{
+    r.send(b.id, 41, r.numberText(1) + "," + r.numberText(3) + "," + kAccepted);
+}
+
+// ---------------------------------------------------------------- white list
+
+void whiteList(Request& r, BaseStation& b) { r.send(b.id, 47, joined(b.settings.whiteList, ";")); }
+
+void setWhiteList(Request& r, BaseStation& b)
+{
+    b.settings.whiteList = serialsOf(r.bytes(1));
+    std::vector<std::string> results;
+    for (const std::string& serial : b.settings.whiteList) results.push_back(serial + ",1");
+    r.send(b.id, 56, joined(results, ";"));
+}
+
+void addWhiteList(Request& r, BaseStation& b)
+{
+    std::vector<std::string>& list = b.settings.whiteList;
+    for (const std::string& serial : serialsOf(r.bytes(1))) {
+        if (std::find(list.begin(), list.end(), serial) == list.end()) list.push_back(serial);
+        r.send(b.id, 48, serial + ",1");
+    }
+}
+
+void delWhiteList(Request& r, BaseStation& b)
+{
+    std::vector<std::string>& list = b.settings.whiteList;
+    for (const std::string& serial : serialsOf(r.bytes(1))) {
+        const auto found = std::find(list.begin(), list.end(), serial);
+        const bool listed = found != list.end();
+        if (listed) list.erase(found);
+        r.send(b.id, 31, serial + (listed ? ",1" : ",0"));
+    }
+}
+
+void clearWhiteList(Request& r, BaseStation& b)
+{
+    b.settings.whiteList.clear();
+    r.send(b.id, 32, kAccepted);
+}
+
+// ---------------------------------------------------------------- firmware
+
+void baseFirmwareUpdate(Request& r, BaseStation& b)
+{
+    for (const char* step : {"1,Start", "2,100,50,Updating", "2,100,100,Updating", "3,OK"})
+        r.send(b.id, 28, step);
+}
+
+void keypadFirmwareUpdate(Request& r, BaseStation& b)
+{
+    for (const char* step : {"11,Start", "12,100,50,Updating", "12,100,100,Updating"})
+        r.send(b.id, 30, step);
+    for (const Keypad& keypad : r.keypads())
+        if (keypad.baseId == b.id) r.send(b.id, 40, keypad.keySn + "," + kKeypadVersion + ",OK");
+    r.send(b.id, 30, "13,OK");
+}
+
+void keypadFirmwareStop(Request& r, BaseStation& b) { r.send(b.id, 30, "13,Stopped"); }
+
+void silentUpdateExit(Request& r, BaseStation& b) { r.send(b.id, 63, "0"); }
+
+// ---------------------------------------------------------------- answer modes
+
+// Report 900: answer-mode number,state. Mode 0 (the bridge's own exit)
+// stops nothing on the base station and is not acknowledged.
+void stopped(Request& r, BaseStation& b)
+{
+    const long long mode = r.number(1);
+    if (mode != 0) r.send(b.id, 900, str(mode) + "," + kAccepted);
+}
+
+template <int Type>
+void started(Request& r, BaseStation& b)
+{
+    r.send(b.id, Type, kAccepted);
+}
+
+// The reads of single settings.
+constexpr BaseAnswer capacity = settingsReport<10, &S::keypadNumber, &S::keypadLock>;
+constexpr BaseAnswer quickMatchPower = settingReport<16, &S::quickMatchPower>;
+constexpr BaseAnswer loginPassword = settingReport<18, &S::loginPassword>;
+constexpr BaseAnswer nameHidden = settingReport<19, &S::nameHidden>;
+constexpr BaseAnswer language = settingReport<21, &S::language>;
+constexpr BaseAnswer crc = settingReport<22, &S::crc>;
+constexpr BaseAnswer feedbackMode = settingsReport<27, &S::feedbackMode, &S::feedbackValue>;
+constexpr BaseAnswer basicConfigMode = settingsReport<59, &S::beacon, &S::listenIn>;
+
+const AnswerRow kAnswers[] = {
+    {"AddWhiteList", addWhiteList, nullptr},
+    {"CheckDevVotePW", checkVotePassword, nullptr},
+    {"CleWhiteList", clearWhiteList, nullptr},
+    {"Copy_Multiple_Questions_Event", started<926>, nullptr},
+    {"DelWhiteList", delWhiteList, nullptr},
+    {"DevBaseFirmwareUpdate", baseFirmwareUpdate, nullptr},
+    {"ExitEvent", stopped, nullptr},
+    {"GetBasicConfigMode", basicConfigMode, nullptr},
+    {"GetBasicRFBIC", bicPid, nullptr},
+    {"GetBasicSet", baseConfig, nullptr},
+    {"GetDevBaseId", idBlock, nullptr},
+    {"GetDevBaseManualLogin", nameHidden, nullptr},
+    {"GetDevBaseModel", modelBlock, nullptr},
+    {"GetDevBaseSn", modelBlock, nullptr},
+    {"GetDevBaseVer", modelBlock, nullptr},
+    {"GetDevCHAN", channels, nullptr},
+    {"GetDevCRC", crc, nullptr},
+    {"GetDevKPNUMS", capacity, nullptr},
+    {"GetDevLanguage", language, nullptr},
+    {"GetDevNmae", pairModeBlock, nullptr},
+    {"GetDevPairMode", pairModeBlock, nullptr},
+    {"GetDevRFPWR", idBlock, nullptr},
+    {"GetDevSYSCODE", matchCode, nullptr},
+    {"GetDevUID", uid, nullptr},
+    {"GetDevUserTxt", userText, nullptr},
+    {"GetDevVotePW", votePassword, nullptr},
+    {"GetFeedbackMode", feedbackMode, nullptr},
+    {"GetKeyList", nullptr, keypadsOnLine},
+    {"GetKeyList_Sn", baseKeypadList, nullptr},
+    {"GetKeyboardAttendancePower", keypadParameters, nullptr},
+    {"GetKeyboardAttendanceTimes", keypadParameters, nullptr},
+    {"GetKeyboardAutoPowerOffLevel", keypadParameters, nullptr},
+    {"GetKeyboardHeartbeat", keypadParameters, nullptr},
+    {"GetKeyboardLoginMenu", keypadParameters, nullptr},
+    {"GetKeyboardLoginPW", loginPassword, nullptr},
+    {"GetKeypadHandUpMode", handUpMode, nullptr},
+    {"GetWhiteList", whiteList, nullptr},
+    {"Get_QuickMatchPower", quickMatchPower, nullptr},
+    {"KeyFirmwareUpdateStart", keypadFirmwareUpdate, nullptr},
+    {"KeyFirmwareUpdateStop", keypadFirmwareStop, nullptr},
+    {"Key_Pause_Sleep", pauseSleep, nullptr},
+    {"KeypadFirmwareExitSilentUpdate", silentUpdateExit, nullptr},
+    {"Ok_Multiple_Questions_Event", started<927>, nullptr},
+    {"Pause_Multiple_Questions_Event", started<928>, nullptr},
+    {"QuickMatch", started<920>, nullptr},
+    {"SetBasicConfigMode", setSettings<&S::beacon, &S::listenIn, basicConfigMode>, nullptr},
+    {"SetBasicRFBIC", setSettings<&S::bic, &S::pid, bicPid>, nullptr},
+    {"SetBasicSet", setBaseConfig, nullptr},
+    {"SetDevBaseId", nullptr, setBaseId},
+    {"SetDevBaseManualLogin", setSetting<&S::nameHidden, nameHidden>, nullptr},
+    {"SetDevCHAN", setChannels, nullptr},
+    {"SetDevCRC", setSetting<&S::crc, crc>, nullptr},
+    {"SetDevKPNUMS", setSettings<&S::keypadNumber, &S::keypadLock, capacity>, nullptr},
+    {"SetDevLanguage", setSetting<&S::language, language>, nullptr},
+    {"SetDevNmae", setTitle, nullptr},
+    {"SetDevPairMode", setSetting<&S::pairMode, pairModeBlock>, nullptr},
+    {"SetDevRFPWR", setSetting<&S::rfPower, idBlock>, nullptr},
+    {"SetDevSYSCODE", setMatchCode, nullptr},
+    {"SetDevUserTxt", setUserText, nullptr},
+    {"SetDevVotePW", setVotePassword, nullptr},
+    {"SetFeedbackMode", setSettings<&S::feedbackMode, &S::feedbackValue, feedbackMode>, nullptr},
+    {"SetKeyFunPromptPresetTxt", promptPreset, nullptr},
+    {"SetKeyTitleTxt2", keypadTitle, nullptr},
+    {"SetKeyboardAttendancePower", setSetting<&S::attendancePower, keypadParameters>, nullptr},
+    {"SetKeyboardAttendanceTimes", setSetting<&S::attendanceTimes, keypadParameters>, nullptr},
+    {"SetKeyboardAutoPowerOffLevel", setSetting<&S::autoPowerOffLevel, keypadParameters>, nullptr},
+    {"SetKeyboardHeartbeat", setSetting<&S::keypadHeartbeat, keypadParameters>, nullptr},
+    {"SetKeyboardLoginMenu", setSetting<&S::loginMenu, keypadParameters>, nullptr},
+    {"SetKeyboardLoginPW", setSetting<&S::loginPassword, loginPassword>, nullptr},
+    {"SetKeypadHandUpMode", setSetting<&S::handUpMode, handUpMode>, nullptr},
+    {"SetNFC_Empty", emptyNfc, nullptr},
+    {"SetNFCinf", setNfcUserName, nullptr},
+    {"SetNFCmatchCode", setNfcMatchCode, nullptr},
+    {"SetWhiteList", setWhiteList, nullptr},
+    {"Set_QuickMatchPower", setSetting<&S::quickMatchPower, quickMatchPower>, nullptr},
+    {"Start_Number_Event_SN", started<916>, nullptr},
+    {"Start_Rush_Answer_Event_SN", started<914>, nullptr},
+    {"Start_Sign_in_Event_SN", started<918>, nullptr},
+    {"Start_TextAnswer_Event_SN", started<924>, nullptr},
+    {"Start_TrueFalse_Event_SN", started<912>, nullptr},
+    {"TestMode_Event", started<931>, nullptr},
+    {"resetBase", resetDone, nullptr},
+};
+
+const AnswerRow* answerRowOf(const std::string& fn)
+{
+    for (const AnswerRow& row : kAnswers)
+        if (fn == row.fn) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<ParamReport> answersTo(const std::string& fn, const json& args, int times,
+                                   std::vector<BaseStation>& bases, std::vector<Keypad>& keypads)
+{
+    const AnswerRow* row = answerRowOf(fn);
+    if (row == nullptr) return {};
+    Request request(args, bases, keypads);
+    for (int i = 0; i < times; ++i) {
+        if (row->whole) row->whole(request);
+        if (row->perBase)
+            for (BaseStation* base : request.reached(static_cast<int>(request.number(0))))
+                row->perBase(request, *base);
+    }
+    return std::move(request.reports);
+}
+
+}  // namespace vxsim
