@@ -1,0 +1,75 @@
+// The measured runs. Each runs on the main thread with the benchmark's client
+// and returns its figures with the check of what came back.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RunCheck.h"
+#include "Stats.h"
+
+class BenchPeer;
+class CallWatcher;
+class EchoServer;
+class SimControlClient;
+
+// Checks the texts a run was due against the texts received from index from on.
+using Recheck = std::function<RunCheck(const std::vector<Received>& all, size_t from)>;
+
+struct RunResult {
+    std::string notRun;   // why the run did not take place or was cut short
+    bool failed = false;  // cut short by a fault (counts as a failed run)
+    double rate = 0;      // per second
+    double feedRate = 0;  // event burst: rate at which the SDK's control side took the reports
+    LatencySummary latency;
+    RunCheck check;
+    std::vector<Recheck> rechecks;  // for texts still owed at the end; empty when none are due
+    bool ran() const { return notRun.empty(); }
+};
+
+// Single samples separated by idle gaps of random length, within a budget.
+struct IdlePlan {
+    size_t samples = 0;
+    int gapMinMs = 1;
+    int gapMaxMs = 5;
+    int budgetMs = 1000;
+};
+
+// How long a run waits for the next text before it counts the rest as lost.
+constexpr int kStallMs = 3000;
+
+// N frames sent without waiting; frames per second from the first send to the
+// last answer.
+RunResult measurePipelined(BenchPeer& peer, char run, size_t count);
+
+// One frame at a time, each sent when the previous answer arrived: round
+// trips per second and round-trip latency.
+RunResult measurePingPong(BenchPeer& peer, char run, size_t count);
+
+// Baseline only: one frame per idle gap, latency from send to the echo
+// server's receipt (one hop of the transport).
+RunResult measureIdleOneWay(BenchPeer& peer, EchoServer& server, char run, const IdlePlan& plan);
+
+// The simulated SDK injects device reports as fast as its lanes deliver them;
+// events per second from the first injection to the last event received.
+// prefix tells bursts apart.
+RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char prefix, size_t events,
+                            int lanes, size_t batch);
+
+// One report per idle gap; latency from the injection request to the event.
+RunResult measureIdleEvents(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan);
+
+// One SDK-calling command per idle gap; latency from the frame sent to the
+// SDK request seen by the simulated SDK (see CallWatcher for the method).
+RunResult measureCommandToSdk(BenchPeer& peer, CallWatcher& watcher, const IdlePlan& plan);
+
+// Runs a throughput measurement once to warm up, then times times more: the
+// figures of the measured run with the median rate, the checks of all runs
+// added up. once(i) gets 0 for the warm-up.
+RunResult medianRun(int times, const std::function<RunResult(int)>& once);
+
+// Does act() and waits for the expected text; false with what came instead.
+bool probe(BenchPeer& peer, const std::function<void()>& act, const std::string& expect,
+           const std::string& what, std::string& why);
