@@ -1,6 +1,6 @@
 #include "core/CommandArgs.h"
 
-#include "commands/config/ConfigFrame.h"
+#include "core/Numbers.h"
 
 std::string readTag(const json& command)
 {
@@ -10,7 +10,7 @@ std::string readTag(const json& command)
 uint8_t readBaseId(const json& command)
 {
     // Read as every handler reads it, so that one base id means one base.
-    return static_cast<uint8_t>(config::jsonInt(command.at("baseId")));
+    return static_cast<uint8_t>(jsonInt(command.at("baseId")));
 }
 
 std::string readParamText(const json& command, const char* key)

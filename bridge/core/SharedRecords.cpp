@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "core/Numbers.h"
+
 namespace {
 template <typename T>
 T& leaked()
@@ -133,12 +135,17 @@ std::list<KeyList_Type> copyKeyList()
     return Web_KeyList_L;
 }
 
-int resolveKeypadBase(const std::string& keySn, int fallbackBaseId)
+std::optional<int> listedKeypadBase(const std::string& keySn)
 {
     std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
     for (const KeyList_Type& entry : Web_KeyList_L)
-        if (entry.keySn == keySn) return std::atoi(entry.baseId.c_str());
-    return fallbackBaseId;
+        if (entry.keySn == keySn) return leadingInt(entry.baseId);
+    return std::nullopt;
+}
+
+int resolveKeypadBase(const std::string& keySn, int fallbackBaseId)
+{
+    return listedKeypadBase(keySn).value_or(fallbackBaseId);
 }
 
 // ---------------------------------------------------------------- rush answers

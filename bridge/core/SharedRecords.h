@@ -154,6 +154,8 @@ extern std::list<KeyList_Type>& Web_KeyList_L;
 // Swaps in a freshly built list under one lock.
 void replaceKeyList(std::list<KeyList_Type> fresh);
 std::list<KeyList_Type> copyKeyList();
+// The base of the first entry whose serial text equals keySn, if any.
+std::optional<int> listedKeypadBase(const std::string& keySn);
 // The base of the first entry whose serial text equals keySn, else fallbackBaseId.
 int resolveKeypadBase(const std::string& keySn, int fallbackBaseId);
 

@@ -6,52 +6,24 @@ import json
 
 import pytest
 
-from harness import Bridge, compact
-
-
-class _Bridges:
-    """The one bridge of a test module (bridges run one at a time)."""
-
-    def __init__(self):
-        self.current = None
-
-    def start(self):
-        bridge = Bridge().start()
-        peer = bridge.connect()
-        peer.barrier()  # greetings
-        bridge.sim.answering(False)
-        self.current = (bridge, peer)
-        return self.current
-
-    def stop(self):
-        if self.current:
-            self.current[0].stop()
-            self.current = None
-
-
-@pytest.fixture(scope="module")
-def _bridges():
-    bridges = _Bridges()
-    yield bridges
-    bridges.stop()
+from harness import error_event, shared  # noqa: F401 (fixture, used by the test modules)
 
 
 @pytest.fixture
-def station(_bridges):
+def station(shared):
     """The module's quiet bridge and its peer, shared by the tests."""
-    return _bridges.current or _bridges.start()
+    return shared.get()
 
 
 @pytest.fixture
-def quiet(_bridges):
+def quiet(shared):
     """A fresh quiet bridge, for tests of the pending-read queues."""
-    _bridges.stop()
-    return _bridges.start()
+    shared.stop()
+    return shared.get()
 
 
 def error(fun_id, tag, code="20004"):
-    return compact({"fun": "error", "infos": {"code": code, "funId": fun_id, "jsonErr": 0},
-                    "packetTag": tag})
+    return error_event(code, fun_id, tag)
 
 
 def command(fun, params=None, tag="t", base_id=257, **extra):

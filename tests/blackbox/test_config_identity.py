@@ -6,7 +6,7 @@ import time
 
 import pytest
 
-from config_station import (_bridges, case_ids, check_refused, check_untagged, command, error,  # noqa: F401
+from config_station import (shared, case_ids, check_refused, check_untagged, command, error,  # noqa: F401
                             quiet, reports, station)
 
 REPORT_201 = "1;23;5;0;2100000001;1;V4.2.0"

@@ -6,7 +6,7 @@ import json
 
 import pytest
 
-from config_station import _bridges, command, error, quiet, station  # noqa: F401 (fixtures)
+from config_station import shared, command, error, quiet, station  # noqa: F401 (fixtures)
 
 # Report 202 fields: 2 auto power-off level, 3 heartbeat, 4 login menu,
 # 6 attendance times, 8 attendance power.

@@ -4,7 +4,7 @@ itself, their errors, and the keypad lookup through the on-line keypad list."""
 
 import pytest
 
-from config_station import _bridges, command, error, quiet, station  # noqa: F401 (fixtures)
+from config_station import shared, command, error, quiet, station  # noqa: F401 (fixtures)
 from harness import compact
 
 SN = "1000000009"

@@ -4,7 +4,7 @@ never sent, never answered by the bridge itself."""
 
 import pytest
 
-from config_station import (_bridges, case_ids, check_refused, check_untagged, command, error,  # noqa: F401
+from config_station import (shared, case_ids, check_refused, check_untagged, command, error,  # noqa: F401
                             quiet, reports, station)
 
 VALID = [

@@ -5,7 +5,7 @@ title reads whose count results queue that many pending reads."""
 
 import pytest
 
-from config_station import (_bridges, case_ids, check_refused, check_untagged, command, error,  # noqa: F401
+from config_station import (shared, case_ids, check_refused, check_untagged, command, error,  # noqa: F401
                             quiet, reports, station)
 
 CHINESE = "\u4e2d\u6587"  # two characters, four GBK bytes

@@ -3,7 +3,7 @@ requests they make, what each does with nothing to send, and their errors."""
 
 import pytest
 
-from config_station import _bridges, command, error, station  # noqa: F401 (fixtures)
+from config_station import shared, command, error, station  # noqa: F401 (fixtures)
 
 
 def keypads(*serials):

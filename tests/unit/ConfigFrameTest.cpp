@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,23 +18,11 @@ using config::Start;
 
 namespace {
 
+using testsupport::drainKinds;
+using testsupport::drainTx;
+
 using Tags = Json_PacketTag_Type;
 const PacketTagSlot kSlot = &Tags::baseStationClock_Tag;
-
-std::vector<std::string> drainTx()
-{
-    std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
-    return texts;
-}
-
-std::vector<int> drain(PendingReadQueue& queue)
-{
-    std::vector<int> kinds;
-    while (auto kind = queue.pop()) kinds.push_back(*kind);
-    return kinds;
-}
 
 class ConfigFrame : public ::testing::Test {
 protected:
@@ -121,7 +111,7 @@ TEST_F(ConfigFrame, WorkDoneBeforeAFailureStaysDone)
         BasePer_Q.push(7);
         json().at("missing");
     });
-    EXPECT_EQ(drain(BasePer_Q), std::vector<int>{7});
+    EXPECT_EQ(drainKinds(BasePer_Q), std::vector<int>{7});
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0083, "w")});
 }
 
@@ -325,7 +315,7 @@ TEST(ConfigPending, KindsAreQueuedOnceOrCountTimes)
     config::queueCount(3, BasePer_Q, 3);
     config::queueCount(0, BasePer_Q, 3);
     config::queueCount(-1, BasePer_Q, 3);
-    EXPECT_EQ(drain(BasePer_Q), (std::vector<int>{4, 3, 3, 3}));
+    EXPECT_EQ(drainKinds(BasePer_Q), (std::vector<int>{4, 3, 3, 3}));
 }
 
 namespace {
@@ -352,12 +342,12 @@ TEST_F(ConfigFrame, SimpleReadsQueueByTheirResult)
     g_boolResult = false;
     config::simpleRead(command, {0xF0034, kSlot}, fakeBoolRead, BasePer_Q, 4);
     EXPECT_EQ(g_requestedBase, 1);
-    EXPECT_EQ(drain(BasePer_Q), std::vector<int>{4});
+    EXPECT_EQ(drainKinds(BasePer_Q), std::vector<int>{4});
 
     for (int count : {3, -1}) {
         g_countResult = count;
         config::simpleRead(command, {0xF0116, kSlot}, fakeCountRead, BasePer_Q, 3);
-        EXPECT_EQ(drain(BasePer_Q).size(), static_cast<size_t>(count > 0 ? count : 0));
+        EXPECT_EQ(drainKinds(BasePer_Q).size(), static_cast<size_t>(count > 0 ? count : 0));
     }
     EXPECT_EQ(tagOf(kSlot), "r");
     EXPECT_TRUE(drainTx().empty());

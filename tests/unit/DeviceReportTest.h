@@ -2,6 +2,8 @@
 // own member name as tag, so an event shows which slot it echoed.
 #pragma once
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,14 +97,7 @@ inline const std::pair<PacketTagSlot, const char*> kSlots[] = {
     {&T::basicBicPid_Tag, "basicBicPid_Tag"},
 };
 
-// The texts queued on WebS_Tx_Q, oldest first, taken off the queue.
-inline std::vector<std::string> drainTx()
-{
-    std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
-    return texts;
-}
+using testsupport::drainTx;
 
 // One report through the callback, and the texts it queued.
 inline std::vector<std::string> report(int baseId, int type, const std::string& data)

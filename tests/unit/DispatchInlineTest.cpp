@@ -3,6 +3,8 @@
 // the refusals it reports and what a value it cannot read does.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "SimControl.h"
 #include "core/DispatchTable.h"
 #include "core/Protocol.h"
@@ -10,14 +12,10 @@
 
 namespace {
 
-using Tags = Json_PacketTag_Type;
+using testsupport::control;
+using testsupport::drainTx;
 
-json control(const json& request)
-{
-    json reply = json::parse(vxsim_control(request.dump().c_str()));
-    EXPECT_TRUE(reply.at("ok").get<bool>()) << reply.dump();
-    return reply;
-}
+using Tags = Json_PacketTag_Type;
 
 // Names of the SDK requests made since the last reset.
 std::vector<std::string> requestsMade()
@@ -26,14 +24,6 @@ std::vector<std::string> requestsMade()
     const json reply = control({{"op", "calls"}});
     for (const json& call : reply.at("calls")) names.push_back(call.at("fn").get<std::string>());
     return names;
-}
-
-std::vector<std::string> drainTx()
-{
-    std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
-    return texts;
 }
 
 void dispatch(const json& command, DispatchSettings settings = {})

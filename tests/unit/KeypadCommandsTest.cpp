@@ -4,6 +4,8 @@
 // white-list text).
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -19,14 +21,10 @@ using config::KeypadParameter;
 
 namespace {
 
-using Tags = Json_PacketTag_Type;
+using testsupport::control;
+using testsupport::drainTx;
 
-json control(const json& request)
-{
-    json reply = json::parse(vxsim_control(request.dump().c_str()));
-    EXPECT_TRUE(reply.at("ok").get<bool>()) << reply.dump();
-    return reply;
-}
+using Tags = Json_PacketTag_Type;
 
 // The calls made since the last reset, as {"fn", "args"}.
 json callsMade()
@@ -38,20 +36,7 @@ json callsMade()
     return calls;
 }
 
-std::vector<std::string> drainTx()
-{
-    std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
-    return texts;
-}
-
-std::vector<int> drainKinds()
-{
-    std::vector<int> kinds;
-    while (auto kind = BasePer_Q.pop()) kinds.push_back(*kind);
-    return kinds;
-}
+std::vector<int> drainKinds() { return testsupport::drainKinds(BasePer_Q); }
 
 class KeypadCommands : public ::testing::Test {
 protected:

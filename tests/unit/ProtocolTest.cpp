@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 
 namespace {
-std::vector<std::string> drainTx()
-{
-    std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
-    return texts;
-}
+
+using testsupport::drainTx;
 }  // namespace
 
 TEST(SetJsonErr, QueuesTheExactErrorEvent)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <set>
 #include <thread>
@@ -8,13 +10,7 @@
 
 namespace {
 
-std::vector<std::string> drainTx()
-{
-    std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
-    return texts;
-}
+using testsupport::drainTx;
 
 }  // namespace
 

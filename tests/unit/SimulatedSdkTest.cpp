@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <mutex>
 #include <thread>
 
@@ -12,12 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-json control(const json& request)
-{
-    json reply = json::parse(vxsim_control(request.dump().c_str()));
-    EXPECT_TRUE(reply.at("ok").get<bool>()) << reply.dump();
-    return reply;
-}
+using testsupport::control;
 
 json callsOf(const std::string& fn)
 {

@@ -7,6 +7,7 @@
 #include "commands/config/ConfigFrame.h"
 #include "core/AnswerModes.h"
 #include "core/Numbers.h"
+#include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
 
@@ -18,18 +19,6 @@ namespace {
 using Tags = Json_PacketTag_Type;
 
 const Handler kChannel{0xF0003, &Tags::baseStationChannel_Tag};
-
-// Kinds on BaseId_Ch_RFPwr_Q.
-constexpr int kConnectBaseKind = 0;
-constexpr int kIdKind = 1;
-constexpr int kChannelKind = 2;
-constexpr int kRFPowerKind = 3;
-
-// Kinds on BaseMode_Ver_SN_Q.
-constexpr int kModelKind = 1;
-constexpr int kHVersionKind = 2;
-constexpr int kSVersionKind = 3;
-constexpr int kSerialKind = 4;
 
 constexpr int kMinScanSeconds = 1;
 constexpr int kMaxScanSeconds = 10;

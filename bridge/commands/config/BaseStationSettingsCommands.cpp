@@ -2,6 +2,7 @@
 // and hand-up modes, beacon and listen-in, BIC and PID, the name-hidden flag,
 // NFC user name and code, the keypads' pause-sleep, vibration and LED flags.
 #include "commands/config/ConfigFrame.h"
+#include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "core/TextHelpers.h"
 #include "sdk/VX_SDK.h"
@@ -23,11 +24,6 @@ const Handler kBasicConfigMode{0xF0117, &Tags::basicConfigMode_Tag, Start::TagTh
                                ErrorTag::Slot};
 const Handler kBasicBicPid{0xF0117, &Tags::basicBicPid_Tag, Start::TagThenBase, ErrorTag::Slot};
 const Handler kBaseConfig{0xF0107, &Tags::baseStationBaseConfig_Tag};
-
-// Kinds on BasePairMode_Nmae_Q.
-constexpr int kPairModeKind = 1;
-constexpr int kTitleKind = 2;
-constexpr int kBaseStationPairModeKind = 3;
 
 // Pair modes of "writeBaseStationPairMode": 1 and 2 select these.
 constexpr uint8_t kPairModeOne = 4;

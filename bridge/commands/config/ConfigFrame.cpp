@@ -66,21 +66,6 @@ void run(const json& command, const Handler& handler, const std::function<void(i
 
 // ---------------------------------------------------------------- numbers
 
-int jsonInt(const json& value)
-{
-    if (value.is_number_unsigned()) return static_cast<int>(value.get<uint64_t>());
-    if (value.is_number_integer()) return static_cast<int>(value.get<int64_t>());
-    if (!value.is_number_float()) throw std::invalid_argument("not a JSON number");
-    const double number = std::trunc(value.get<double>());
-    if (!std::isfinite(number)) throw std::domain_error("JSON number is not finite");
-    // Saturate beyond 64 bits so that the cut below is defined.
-    constexpr double kTwo63 = 9223372036854775808.0;
-    if (number >= 2 * kTwo63) return static_cast<int>(std::numeric_limits<uint64_t>::max());
-    if (number >= kTwo63) return static_cast<int>(static_cast<uint64_t>(number));
-    if (number < -kTwo63) return static_cast<int>(std::numeric_limits<int64_t>::min());
-    return static_cast<int>(static_cast<int64_t>(number));
-}
-
 int baseIdOf(const json& command) { return jsonInt(command.at("baseId")); }
 
 int checkRange(int value, unsigned low, unsigned high)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Protocol.h"
+#include "core/Numbers.h"
 #include "core/SharedRecords.h"
 
 namespace config {
@@ -61,10 +62,7 @@ void storeCommandTag(const json& command, PacketTagSlot slot);
 inline uint8_t low8(long long value) { return static_cast<uint8_t>(value); }
 inline uint16_t low16(long long value) { return static_cast<uint16_t>(value); }
 
-// A JSON number as an integer: a fraction is cut off, a value beyond 64 bits
-// saturates, and the low 32 bits are returned. Another JSON type, or a number
-// that is not finite, throws.
-int jsonInt(const json& value);
+using ::jsonInt;
 
 // The command's "baseId" as jsonInt reads it.
 int baseIdOf(const json& command);

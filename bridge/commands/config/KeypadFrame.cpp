@@ -26,14 +26,6 @@ const KeyList_Type* findListed(const std::string& keySnText)
     return nullptr;
 }
 
-std::optional<int> listedBase(const std::string& keySnText)
-{
-    std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
-    const KeyList_Type* found = findListed(keySnText);
-    if (found == nullptr) return std::nullopt;
-    return leadingInt(found->baseId);
-}
-
 bool isZeroSerial(const std::string& text)
 {
     return !text.empty() && text.find_first_not_of('0') == std::string::npos;
@@ -58,7 +50,7 @@ KeypadTarget keypadOf(const json& entry, const json& command)
     KeypadTarget target;
     target.keySn = keySnOf(entry);
     target.keySnText = requiredText(entry, "keySn");
-    const std::optional<int> listed = listedBase(target.keySnText);
+    const std::optional<int> listed = listedKeypadBase(target.keySnText);
     target.baseId = low8(listed ? *listed : baseIdOf(command));
     return target;
 }

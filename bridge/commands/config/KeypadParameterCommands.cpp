@@ -3,21 +3,13 @@
 #include "commands/config/KeypadParameters.h"
 
 #include "commands/config/ConfigFrame.h"
+#include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
 
 namespace config {
 
 namespace {
-// Kinds of BasePer_Q: which value of report 202 answers the request.
-enum BasePerKind {
-    kAutoPowerOffLevelKind = 3,
-    kHeartBeatKind = 4,
-    kLoginMenuKind = 5,
-    kAttendanceTimesKind = 7,
-    kAttendancePowerKind = 9,
-};
-
 // The auto power-off pair returns a count, the others a truth value.
 template <typename Result>
 struct Requests {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/Numbers.h"
+#include "core/PendingReadKinds.h"
 #include "core/TextHelpers.h"
 #include "reports/device/DeviceReportBuilders.h"
 
@@ -20,18 +21,18 @@ struct KindAnswer {
 };
 
 constexpr KindAnswer kModelVersionSerial[] = {
-    {1, "baseStationModel", 0, &T::readBaseStationModel_Tag},
-    {2, "baseStationHVersion", 1, &T::readBaseStationHVersion_Tag},
-    {3, "baseStationSVersion", 2, &T::readBaseStationSVersion_Tag},
-    {4, "baseStationSN", 3, &T::readBaseStationSN_Tag},
+    {kModelKind, "baseStationModel", 0, &T::readBaseStationModel_Tag},
+    {kHVersionKind, "baseStationHVersion", 1, &T::readBaseStationHVersion_Tag},
+    {kSVersionKind, "baseStationSVersion", 2, &T::readBaseStationSVersion_Tag},
+    {kSerialKind, "baseStationSN", 3, &T::readBaseStationSN_Tag},
 };
 
 constexpr KindAnswer kKeypadParameters[] = {
-    {3, "keypadAutoPowerOffLevel", 2, &T::keypadAutoPowerOffLevel_Tag},
-    {4, "keyboardHeartBeat", 3, &T::keyboardHeartBeat_Tag},
-    {5, "baseStationKeyboardLoginMenu", 4, &T::keyboardLoginMenu_Tag},
-    {7, "keyboardAttendanceTimes", 6, &T::keyboardAttendanceTimes_Tag},
-    {9, "keyboardAttendancePower", 8, &T::keyboardAttendancePower_Tag},
+    {kAutoPowerOffLevelKind, "keypadAutoPowerOffLevel", 2, &T::keypadAutoPowerOffLevel_Tag},
+    {kHeartBeatKind, "keyboardHeartBeat", 3, &T::keyboardHeartBeat_Tag},
+    {kLoginMenuKind, "baseStationKeyboardLoginMenu", 4, &T::keyboardLoginMenu_Tag},
+    {kAttendanceTimesKind, "keyboardAttendanceTimes", 6, &T::keyboardAttendanceTimes_Tag},
+    {kAttendancePowerKind, "keyboardAttendancePower", 8, &T::keyboardAttendancePower_Tag},
 };
 
 template <size_t N>
@@ -81,14 +82,14 @@ std::optional<DeviceEvent> GetDevBaseId_Ch_RFPwr(const DeviceReport& report, con
 {
     const ReportFields fields(report.data, row.separator);
     const std::optional<int> kind = BaseId_Ch_RFPwr_Q.pop();
-    switch (kind.value_or(0)) {
-    case 1:
+    switch (kind.value_or(kConnectBaseKind)) {
+    case kIdKind:
         return blockEvent(report, "baseStationID", &T::baseStationID_Tag,
                           {{"pathAdd", fields[3]}, {"value", fields[0]}});
-    case 2:
+    case kChannelKind:
         return blockEvent(report, "baseStationChannel", &T::baseStationChannel_Tag,
                           {{"value", fields[1]}, {"values", json::array({fields[1]})}});
-    case 3:
+    case kRFPowerKind:
         return blockEvent(report, "baseStationRFPower", &T::baseStationRFPower_Tag,
                           {{"value", fields[2]}});
     default:
@@ -115,12 +116,12 @@ std::optional<DeviceEvent> pairModeTitleReport(const DeviceReport& report, const
 {
     const ReportFields fields(report.data, row.separator);
     switch (BasePairMode_Nmae_Q.pop().value_or(0)) {
-    case 1:
+    case kPairModeKind:
         return blockEvent(report, "pairMode", &T::pairMode_Tag, {{"value", fields[0]}});
-    case 2:
+    case kTitleKind:
         return blockEvent(report, "baseStationTitle", &T::baseStationTitle_Tag,
                           {{"value", gbkToUtf8(fields[1])}});
-    case 3:
+    case kBaseStationPairModeKind:
         return blockEvent(report, "baseStationPairMode", &T::pairMode_Tag,
                           {{"value", pairModeValue(fields[0])}});
     default:

@@ -1,0 +1,45 @@
+// Helpers shared by the unit tests: the send queue, the pending-read queues
+// and the in-process control side of the simulated SDK.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SimControl.h"
+#include "core/SharedRecords.h"
+
+namespace testsupport {
+
+// The texts queued on WebS_Tx_Q, oldest first, taken off the queue.
+inline std::vector<std::string> drainTx()
+{
+    std::vector<std::string> texts;
+    std::string text;
+    while (popTx(text, 0)) texts.push_back(text);
+    return texts;
+}
+
+// The kinds waiting on a pending-read queue, oldest first, taken off it.
+inline std::vector<int> drainKinds(PendingReadQueue& queue)
+{
+    std::vector<int> kinds;
+    while (auto kind = queue.pop()) kinds.push_back(*kind);
+    return kinds;
+}
+
+// One control request to the simulated SDK; the reply must be ok.
+inline nlohmann::json control(const nlohmann::json& request)
+{
+    nlohmann::json reply = nlohmann::json::parse(vxsim_control(request.dump().c_str()));
+    EXPECT_TRUE(reply.at("ok").get<bool>()) << reply.dump();
+    return reply;
+}
+
+// The SDK calls recorded since the last reset, as {"fn", "args", "thread"}.
+inline nlohmann::json callsMade() { return control({{"op", "calls"}}).at("calls"); }
+
+}  // namespace testsupport
