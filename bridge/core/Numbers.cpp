@@ -28,7 +28,7 @@ std::optional<long long> wholeInteger(const std::string& text)
 
 std::optional<unsigned long long> parseKeySn(const std::string& text)
 {
-    if (text.empty() || text.size() > 20) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     unsigned long long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;

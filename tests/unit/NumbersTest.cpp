@@ -28,6 +28,9 @@ TEST(ParseKeySn, AcceptsOneKeypadOnly)
     EXPECT_EQ(parseKeySn("1000000001"), 1000000001ULL);
     EXPECT_EQ(parseKeySn("0012"), 12ULL);
     EXPECT_EQ(parseKeySn("18446744073709551615"), 18446744073709551615ULL);
+    // Leading zeros do not count against the 64 bits.
+    EXPECT_EQ(parseKeySn("0000000000000000000000012"), 12ULL);
+    EXPECT_EQ(parseKeySn("000018446744073709551615"), 18446744073709551615ULL);
     for (const char* bad : {"", "0", "000", "12a", "-1", " 1", "18446744073709551616",
                             "123456789012345678901"})
         EXPECT_FALSE(parseKeySn(bad).has_value()) << bad;
