@@ -200,11 +200,14 @@ void modelBlock(Request& r, BaseStation& b)
     r.send(b.id, 203, b.model + ";" + b.settings.hardwareVersion + ";" + b.version + ";" + b.sn);
 }
 
-// The keypads on line (report 13), one report for every station reached.
+// The keypads on line (report 13): one report listing the keypads of every
+// station reached; a request that reaches no station is not answered.
 void keypadsOnLine(Request& r)
 {
     const int baseId = static_cast<int>(r.number(0));
-    r.send(baseId, 13, keypadRecords(r.keypads(), r.reached(baseId)));
+    const std::vector<BaseStation*> stations = r.reached(baseId);
+    if (stations.empty()) return;
+    r.send(baseId, 13, keypadRecords(r.keypads(), stations));
 }
 
 void baseKeypadList(Request& r, BaseStation& b)

@@ -136,6 +136,11 @@ TEST_F(SimAnswers, EveryStationReachedByBaseZeroAnswers)
     EXPECT_EQ(answers(), (std::vector<Report>{{0, 13, "3,300,V1.3,2.9,K10;2,200,V1.3,2.9,K10"}}));
     GetKeyList(3);
     EXPECT_EQ(answers(), (std::vector<Report>{{3, 13, "3,300,V1.3,2.9,K10"}}));
+    GetKeyList(9);
+    EXPECT_TRUE(answers().empty()) << "an unknown base id gets no answer";
+    control({{"op", "setState"}, {"bases", json::array()}});
+    GetKeyList(0);
+    EXPECT_TRUE(answers().empty()) << "no station is connected";
 }
 
 TEST_F(SimAnswers, WritesAreReadBack)
