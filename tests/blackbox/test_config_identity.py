@@ -54,6 +54,9 @@ CHANNELS = [
     ({"value": "6", "values": ["0"]}, 1, "06000000"),
     ({"value": "0", "values": ["9", "10"]}, 2, "090a0000"),
     ({"value": "6", "values": ["258"]}, 1, "02000000"),
+    # With both given, the full integers choose: 256 is not 0, though its low byte is.
+    ({"value": "6", "values": ["256", "5"]}, 2, "00050000"),
+    ({"value": "256", "values": ["0"]}, 1, "00000000"),
     ({"value": "6", "values": []}, 1, "06000000"),  # no first element: as channel 0
     ({"value": "6", "values": None}, 1, "06000000"),
 ]

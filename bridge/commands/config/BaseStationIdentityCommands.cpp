@@ -28,7 +28,8 @@ struct Channels {
     std::array<uint8_t, 4> values{};
 };
 
-uint8_t channelOf(const json& text) { return low8(leadingInt(text.get<std::string>())); }
+int channelInteger(const json& text) { return leadingInt(text.get<std::string>()); }
+uint8_t channelOf(const json& text) { return low8(channelInteger(text)); }
 
 // The first entries of "values", up to four; channels beyond the count stay 0.
 Channels channelsFromList(const json& values)
@@ -48,7 +49,8 @@ Channels singleChannel(uint8_t channel)
 }
 
 // "value" (one channel) and/or "values" (a list); a missing first element of
-// "values" counts as channel 0.
+// "values" counts as channel 0. With both given, the choice between them looks
+// at the full integers, not at their low 8 bits.
 Channels channelsOf(const Params& params)
 {
     const bool hasValue = params.has("value");
@@ -67,10 +69,10 @@ Channels channelsOf(const Params& params)
         if (channels.values[0] == 0) config::reject();
         return channels;
     }
-    const uint8_t channel = params.byte("value");
-    const uint8_t first = values.empty() ? 0 : channelOf(values.at(0));
+    const int channel = params.integer("value");
+    const int first = values.empty() ? 0 : channelInteger(values.at(0));
     if (first != 0) return channelsFromList(values);
-    if (channel != 0) return singleChannel(channel);
+    if (channel != 0) return singleChannel(low8(channel));
     config::reject();
 }
 
