@@ -23,7 +23,7 @@ void exitHandler()
     qDebug().noquote() << "quit program.";
 }
 
-int runBridge(QCoreApplication& application, const ProgramOptions& options)
+int runBridge(QCoreApplication& application, const ProgramOptions& options, int lock)
 {
     QTVornel vornel(options.role, options.ip, options.port, options.heartBeatOnOff,
                     options.heartBeat, options.heartBeatMode, options.WSExit, options.language,
@@ -37,6 +37,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options)
     consoleThread.wait(kConsoleWaitMs);
     // No worker may outlive the object it works on.
     vornel.stopWorkers();
+    releaseInstanceLock(lock);
     return result;
 }
 
@@ -55,7 +56,5 @@ int main(int argc, char* argv[])
     printSettings(options);
     options.logPath = setUpLogFiles(options.logPath);
 
-    const int result = runBridge(application, options);
-    releaseInstanceLock(lock);
-    return result;
+    return runBridge(application, options, lock);
 }
