@@ -66,12 +66,6 @@ void clearTx()
     WebS_Tx_Q.clear();
 }
 
-size_t txQueueSize()
-{
-    std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
-    return WebS_Tx_Q.size();
-}
-
 void wakeTxWaiters()
 {
     { std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q); }

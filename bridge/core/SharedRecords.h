@@ -130,7 +130,6 @@ void pushTx(std::string text);
 // Waits up to timeoutMs for a text; false when none came (or on shutdown).
 bool popTx(std::string& text, int timeoutMs);
 void clearTx();
-size_t txQueueSize();
 // Wakes every thread that waits on the send queue (new client, shutdown).
 void wakeTxWaiters();
 
