@@ -1,0 +1,4 @@
+// Skin resources: the saved skin's resource file registered at ":/".
+#pragma once
+
+void OnInitSkin();
