@@ -1,0 +1,152 @@
+"""Start-up of the real bundle: settings, application object, plugin loading,
+log lines, quit."""
+
+import plistlib
+import subprocess
+
+import pytest
+
+from host_harness import BUNDLE, PROBE, Host
+
+ATTRIBUTES_OFF = {"AA_EnableHighDpiScaling": False, "AA_UseHighDpiPixmaps": False,
+                  "AA_DontShowIconsInMenus": True, "AA_DontUseNativeMenuBar": True}
+ATTRIBUTES_ON = dict(ATTRIBUTES_OFF, AA_EnableHighDpiScaling=True, AA_UseHighDpiPixmaps=True)
+
+
+def test_bundle_layout_and_property_list():
+    contents = BUNDLE / "Contents"
+    assert (contents / "MacOS" / "TessaryPlugin").is_file()
+    for library in ("libApplication.so",):
+        assert (contents / "Library" / library).is_file()
+    with open(contents / "Info.plist", "rb") as f:
+        plist = plistlib.load(f)
+    assert plist == {
+        "CFBundleExecutable": "TessaryPlugin",
+        "CFBundleIdentifier": "com.tessary.TessaryPlugin",
+        "CFBundlePackageType": "APPL",
+        "CFBundleShortVersionString": "2.79.1",
+        "CFBundleVersion": "3778",
+        "LSUIElement": True,
+        "LSAppNapIsDisabled": True,
+        "AppDataPath": "TessaryData",
+        "NSPrincipalClass": "NSApplication",
+        "NSSupportsAutomaticGraphicsSwitching": True,
+        "NSCameraUsageDescription": "App needs Camera for display",
+        "NSMicrophoneUsageDescription": "App needs Microphone for display",
+        "NSLocationUsageDescription": "App needs Location for display",
+    }
+    # The framework libraries are found through the bundle-relative run path.
+    dynamic = subprocess.run(["readelf", "-d", str(contents / "MacOS" / "TessaryPlugin")],
+                             capture_output=True, text=True, check=True).stdout
+    assert "[$ORIGIN/../Library]" in dynamic
+
+
+def test_no_settings_console_application_and_nothing_else(make_host):
+    host = make_host()
+    host.sync()
+    fns = [c["fn"] for c in host.calls()]
+    assert [c["args"][:2] for c in host.calls("GetValue")] == [
+        ["load_skin", 32], ["load_lang", 32], ["UIHDpiAware", 32], ["gui", 32], ["useInteraction", 32],
+        ["plugin_file", 1024]]
+    assert host.args("EnableOSXDockIcon") == [[False, False]]
+    assert host.args("init") == [["settings", True], ["skin", True], ["lang", True], ["plugin", True]]
+    for fn in ("InitSkin", "LoadLangText", "os_get_executable_path", "os_dlopen", "Subscribe"):
+        assert fn not in fns
+    assert host.log_lines() == [(300, "Application inited 2.79.1.3778"), (300, " Start")]
+    assert host.quit() == 0
+
+
+def test_probe_sees_console_application_without_display_settings(make_probed):
+    host = make_probed()
+    report = host.wait_report("load")
+    assert report["app"] == "QCoreApplication"
+    assert report["attributes"] == ATTRIBUTES_OFF
+    running = host.wait_report("running")
+    assert running["attributes"] == ATTRIBUTES_OFF
+    assert running["roundingPolicy"] == "Round"  # Qt's own default
+    assert "styleSheet" not in running
+    assert host.quit() == 0
+
+
+@pytest.mark.parametrize("gui", ["1", "true", "00"])
+def test_gui_other_than_0_gives_widget_application(make_probed, gui):
+    host = make_probed(settings={"gui": gui})
+    running = host.wait_report("running")
+    assert running["app"] == "QApplication"
+    assert running["comboAnimation"] is False
+    # No resource holds a style sheet yet: the sheet is set, and empty.
+    assert running["styleSheet"] == ""
+    assert host.quit() == 0
+
+
+@pytest.mark.parametrize("value, attributes, policy", [
+    ("1", ATTRIBUTES_ON, "PassThrough"),
+    ("2", ATTRIBUTES_ON, "Round"),
+    ("12", ATTRIBUTES_OFF, "Round"),
+    ("3", ATTRIBUTES_OFF, "Round"),
+    (" 1", ATTRIBUTES_OFF, "Round"),
+])
+def test_high_dpi_setting(make_probed, value, attributes, policy):
+    host = make_probed(settings={"UIHDpiAware": value, "gui": "1"})
+    running = host.wait_report("running")
+    assert running["attributes"] == attributes
+    assert running["roundingPolicy"] == policy
+
+
+@pytest.mark.parametrize("value, flags", [
+    (None, [False, False]),
+    ("0", [False, False]),
+    ("1", [False, True]),
+    ("yes", [False, True]),
+    ("2", [True, True]),
+])
+def test_use_interaction_drives_dock_icon_call(make_host, value, flags):
+    host = make_host(settings={} if value is None else {"useInteraction": value})
+    assert host.args("EnableOSXDockIcon") == [flags]
+
+
+@pytest.mark.parametrize("plugin_file", ["p.so", "libp.so.", "libp_probe_0.so"])
+def test_plugin_file_of_any_length_still_loads(make_probed, plugin_file):
+    host = make_probed(settings={"plugin_file": plugin_file})
+    assert len(plugin_file.encode()) in (4, 8, 15)
+    resolved = host.args("os_get_executable_path")
+    assert resolved == [[plugin_file, 1024, str(host.exe_dir / plugin_file), len(str(host.exe_dir / plugin_file))]]
+    assert host.args("os_dlopen") == [[str(host.exe_dir / plugin_file), True, None]]
+    assert host.log_lines()[-1] == (300, f"{plugin_file} Start")
+    assert host.quit() == 0
+
+
+def test_unresolved_plugin_path_starts_without_loading_or_logging(make_host):
+    host = make_host(settings={"plugin_file": "plugins/missing.so"})
+    host.sync()
+    assert host.args("os_get_executable_path")[0][3] == 0
+    assert host.calls("os_dlopen") == []
+    assert host.log_lines() == [(300, "Application inited 2.79.1.3778"), (300, "plugins/missing.so Start")]
+    assert host.quit() == 0
+
+
+def test_plugin_that_fails_to_load_is_a_failed_start(tmp_path):
+    not_a_library = tmp_path / "broken.so"
+    not_a_library.write_bytes(b"not a shared library")
+    host = Host(settings={"plugin_file": "plugins/broken.so"}, plugins={"plugins/broken.so": not_a_library})
+    try:
+        assert host.run_to_end() == 1
+        lines = host.log_lines()
+        assert lines[-1] == (100, "plugins/broken.so load error!")
+        assert all(text != "Application inited 2.79.1.3778" for _, text in lines)
+    finally:
+        host.stop()
+
+
+def test_quit_through_the_framework_ends_the_loop(make_probed):
+    host = make_probed(settings={"gui": "1"})
+    assert host.quit() == 0
+    lines = host.log_lines()
+    assert lines[:2] == [(300, "Application inited 2.79.1.3778"), (300, f"{'plugins/libTessaryProbe.so'} Start")]
+
+
+def test_probe_reports_on_request_through_main_thread(make_probed):
+    host = make_probed()
+    report = host.probe_report()
+    assert report["requestThread"] == "other"
+    assert report["thread"] == "main"
