@@ -1,5 +1,6 @@
 #include "Interfaces.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -84,29 +85,73 @@ void AppValues::get(const char* key, char* buffer, int length) const
 void Skins::InitSkin()
 {
     Application::Control::Record("InitSkin", nlohmann::json::array());
+    m_configured = readSection("Skins");
+    m_loaded = true;
+}
+
+const char* Skins::file(const std::string& key, const std::string& defaultName)
+{
+    if (!m_loaded) InitSkin();
+    auto configured = m_configured.find(key);
+    std::string path;
+    if (configured == m_configured.end()) {
+        path = QFile::encodeName(QDir::cleanPath(executableDir() + QStringLiteral("/../Resources/Skins/") +
+                                                 QString::fromStdString(defaultName)))
+                   .toStdString();
+    } else if (!configured->second.empty()) {
+        path = QFile::encodeName(QDir(paths().dataDir).filePath(QString::fromStdString(configured->second)))
+                   .toStdString();
+    } else {
+        return nullptr;
+    }
+    std::string& given = m_given[key];
+    given = path;
+    return given.c_str();
 }
 
 const char* Skins::GetSkinFile(int index)
 {
-    Application::Control::Record("GetSkinFile", {index, nullptr});
-    return nullptr;
+    const char* path = file(std::to_string(index), "skin" + std::to_string(index) + ".rcc");
+    Application::Control::Record("GetSkinFile", {index, text(path)});
+    return path;
 }
 
 const char* Skins::GetCommonSkinFile()
 {
-    Application::Control::Record("GetCommonSkinFile", {nullptr});
-    return nullptr;
+    const char* path = file("common", "common.rcc");
+    Application::Control::Record("GetCommonSkinFile", {text(path)});
+    return path;
 }
 
 void Languages::LoadLangText(const char* value)
 {
     Application::Control::Record("LoadLangText", {text(value)});
+    if (value == nullptr) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string all(value);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+        m_texts[line.substr(0, equals)] = line.substr(equals + 1);
+    }
 }
 
 const char* Languages::Translate(const char* source)
 {
-    Application::Control::Record("Translate", {text(source), nullptr});
-    return nullptr;
+    const char* translation = nullptr;
+    if (source != nullptr) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_texts.find(source);
+        if (it != m_texts.end()) translation = it->second.c_str();
+    }
+    Application::Control::Record("Translate", {text(source), text(translation)});
+    return translation;
 }
 
 const char* Plugins::GetDumpPath()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,17 +32,34 @@ private:
     std::vector<std::pair<std::string, std::string>> m_values;
 };
 
+// Skin files: [Skins] of the settings file names them by index, "common" the
+// common one (relative paths from the data folder; an empty value: none);
+// without an entry, "skin<index>.rcc" and "common.rcc" in the bundle's
+// Contents/Resources/Skins.
 class Skins : public Application::SkinInterface {
 public:
     void InitSkin() override;
     const char* GetSkinFile(int index) override;
     const char* GetCommonSkinFile() override;
+
+private:
+    const char* file(const std::string& key, const std::string& defaultName);
+
+    bool m_loaded = false;
+    std::map<std::string, std::string> m_configured;
+    std::map<std::string, std::string> m_given;  // keeps the texts handed out
 };
 
+// Language texts: lines "source=translation" (UTF-8; empty lines and lines
+// starting with '#' skipped); a later text overrides earlier translations.
 class Languages : public Application::LangInterface {
 public:
     void LoadLangText(const char* text) override;
     const char* Translate(const char* source) override;
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_texts;
 };
 
 class Plugins : public Application::PluginInterface {
