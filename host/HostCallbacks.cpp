@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "CrashHook.h"
 #include "Lang.h"
 #include "Skin.h"
+#include "TestCrash.h"
 
 namespace {
 
@@ -61,6 +63,9 @@ bool initPlugin(StartupValues& values)
     readSetting("plugin_file", kPathSize, file);
     if (file.empty()) return true;
     values.plugin_file = file;
+    const std::string name = values.pluginName();
+    Test::AutoCrash(name.c_str());
+    InstallCrashReport(name);
 
     char path[kPathSize] = {};
     if (Tools::os_get_executable_path(path, sizeof(path), file.c_str()) > 0)

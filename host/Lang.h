@@ -1,6 +1,10 @@
-// Locale, application font and language texts.
+// Locale, application font, language texts and the translator.
 #pragma once
+
+// Message type that removes the translator (when "removeTranslator" is empty).
+constexpr int kRemoveTranslatorMessage = 3;
 
 void InitDefaultLocale();
 void InitAppFont();
 void OnInitLang();
+void LoadLangFile(const char* path);

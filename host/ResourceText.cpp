@@ -2,13 +2,14 @@
 
 #include <QFile>
 
-QByteArray ReadUpToNul(const QString& path)
+bool ReadUpToNul(const QString& path, QByteArray& bytes)
 {
+    bytes.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    QByteArray bytes = file.readAll();
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes = file.readAll();
     file.close();
     const int nul = bytes.indexOf('\0');
     if (nul >= 0) bytes.truncate(nul);
-    return bytes;
+    return true;
 }

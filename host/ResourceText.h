@@ -3,5 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-// The whole file or resource up to its first NUL byte; empty when it cannot be read.
-QByteArray ReadUpToNul(const QString& path);
+// Reads the whole file or resource, up to its first NUL byte, into `bytes`;
+// false (and `bytes` empty) when it cannot be opened.
+bool ReadUpToNul(const QString& path, QByteArray& bytes);

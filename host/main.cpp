@@ -32,8 +32,11 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     if (values.application != nullptr) {
-        if (auto* widgets = qobject_cast<QApplication*>(values.application))
-            widgets->setStyleSheet(QString::fromUtf8(ReadUpToNul(QStringLiteral(":/Res2.0/Qss/Comstyle.qss"))));
+        if (auto* widgets = qobject_cast<QApplication*>(values.application)) {
+            QByteArray styleSheet;
+            ReadUpToNul(QStringLiteral(":/Res2.0/Qss/Comstyle.qss"), styleSheet);
+            widgets->setStyleSheet(QString::fromUtf8(styleSheet));
+        }
         exitCode = QCoreApplication::exec();
     }
 
