@@ -1,17 +1,19 @@
 // A plugin for the host's tests: reports what a plugin sees of its host, as one
 // JSON line per report appended to the file named by TESSARY_PROBE_REPORT.
-// It reports when it is loaded, once the main thread's tasks run, and on each
-// message of type 1000 (payload: a source text to translate); a message of type
-// 1001 makes the main thread crash ("SEGV": a write through a null pointer,
+// It reports when it is loaded, once the main thread's tasks run, on each
+// message of type 1000 (payload: a source text to translate) and when the
+// application is about to quit (with the last such text); a message of type
+// 1001 makes the main thread crash ("SEGV": a write to an unmapped address,
 // "ABRT": abort).
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
 
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,6 +62,15 @@ json resources()
     return found;
 }
 
+// Every file under ":/Res2.0/Skin", across the registered resource files.
+json skinFiles()
+{
+    json names = json::array();
+    for (const QString& name : QDir(QStringLiteral(":/Res2.0/Skin")).entryList(QDir::Files, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
 void report(const std::string& when, const std::string& source, bool requestedOnMain)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -77,6 +88,7 @@ void report(const std::string& when, const std::string& source, bool requestedOn
         {"roundingPolicy", policyName(QGuiApplication::highDpiScaleFactorRoundingPolicy())},
         {"locale", QLocale().name().toStdString()},
         {"resources", resources()},
+        {"skinFiles", skinFiles()},
     };
     if (widgets) {
         QFont font = QApplication::font();
@@ -100,8 +112,17 @@ void report(const std::string& when, const std::string& source, bool requestedOn
 void crash(const std::string& how)
 {
     if (how == "ABRT") std::abort();
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // An unmapped address that is not null, so that no sanitizer check stands
+    // in for the fault.
+    volatile uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+// The main thread's: the last text asked for.
+std::string& lastSource()
+{
+    static std::string source;
+    return source;
 }
 
 void postToMain(Application::Task task)
@@ -118,13 +139,19 @@ struct Probe {
         bus->Subscribe(app.GetClientId(), kReportType, [](int, const char* data, int length) {
             std::string source(data, static_cast<size_t>(length));
             bool requestedOnMain = onMainThread();
-            postToMain([source, requestedOnMain] { report("request", source, requestedOnMain); });
+            postToMain([source, requestedOnMain] {
+                lastSource() = source;
+                report("request", source, requestedOnMain);
+            });
         });
         bus->Subscribe(app.GetClientId(), kCrashType, [](int, const char* data, int length) {
             std::string how(data, static_cast<size_t>(length));
             postToMain([how] { crash(how); });
         });
         postToMain([] { report("running", std::string(), true); });
+        // At the end, translate the last requested text once more.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [] { report("quit", lastSource(), true); });
     }
 };
 

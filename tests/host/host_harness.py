@@ -104,10 +104,11 @@ class Host:
     settings: the start-up settings ([Settings]); app_values: [AppValues];
     skins: [Skins]; config / testmode: sections of the application and
     test-mode INI files; plugins: {path relative to the executable's folder:
-    source file} copied into the bundle copy; env: extra environment."""
+    source file} copied into the bundle copy; data_files: {path relative to the
+    data folder: source file, or None for a folder}; env: extra environment."""
 
     def __init__(self, settings=None, app_values=None, skins=None, config=None, testmode=None,
-                 plugins=None, env=None):
+                 plugins=None, data_files=None, env=None):
         self.root = Path(tempfile.mkdtemp(prefix="tessary-"))
         self.bundle = self.root / "TessaryPlugin.app"
         shutil.copytree(BUNDLE, self.bundle, symlinks=True)
@@ -124,10 +125,14 @@ class Host:
             (self.data / "config.ini").write_text(ini_text(config))
         if testmode:
             (self.data / "testmode.ini").write_text(ini_text(testmode))
-        for relative, source in (plugins or {}).items():
-            target = self.exe_dir / relative
-            target.parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy(source, target)
+        for folder, files in ((self.exe_dir, plugins), (self.data, data_files)):
+            for relative, source in (files or {}).items():
+                target = folder / relative
+                if source is None:
+                    target.mkdir(parents=True, exist_ok=True)
+                    continue
+                target.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copy(source, target)
         self.env = dict(os.environ)
         self.env.update({
             "TESSARY_DATA_DIR": str(self.data),
@@ -149,6 +154,9 @@ class Host:
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT)
         self.control.connect(lambda: self.process.poll() is None)
+        # The socket opens as the framework starts: once the main thread runs
+        # tasks, start-up is over.
+        self.sync()
         return self
 
     def run_to_end(self):
@@ -242,3 +250,16 @@ class Host:
         count = len([r for r in self.reports() if r["when"] == "request"])
         self.publish(PROBE_REPORT, source.encode())
         return self.wait_report("request", count + 1)
+
+
+# The resource files the build compiles: the bundle's skins and the tests' own.
+SKINS = BUNDLE / "Contents" / "Resources" / "Skins"
+TEST_RESOURCES = BIN_DIR / "host-test-resources"
+
+
+def skin_change(old, new, old_length=None, new_length=None):
+    """A skin-change message: little-endian 32-bit length and bytes, old then new."""
+    old, new = old.encode() if isinstance(old, str) else old, new.encode() if isinstance(new, str) else new
+    le32 = lambda n: n.to_bytes(4, "little")  # noqa: E731
+    return (le32(len(old) if old_length is None else old_length) + old +
+            le32(len(new) if new_length is None else new_length) + new)

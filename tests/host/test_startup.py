@@ -16,7 +16,7 @@ ATTRIBUTES_ON = dict(ATTRIBUTES_OFF, AA_EnableHighDpiScaling=True, AA_UseHighDpi
 def test_bundle_layout_and_property_list():
     contents = BUNDLE / "Contents"
     assert (contents / "MacOS" / "TessaryPlugin").is_file()
-    for library in ("libApplication.so",):
+    for library in ("libApplication.so", "libInstUtils.so", "libCrashHandler.so"):
         assert (contents / "Library" / library).is_file()
     with open(contents / "Info.plist", "rb") as f:
         plist = plistlib.load(f)
@@ -50,7 +50,8 @@ def test_no_settings_console_application_and_nothing_else(make_host):
         ["plugin_file", 1024]]
     assert host.args("EnableOSXDockIcon") == [[False, False]]
     assert host.args("init") == [["settings", True], ["skin", True], ["lang", True], ["plugin", True]]
-    for fn in ("InitSkin", "LoadLangText", "os_get_executable_path", "os_dlopen", "Subscribe"):
+    for fn in ("InitSkin", "LoadLangText", "os_get_executable_path", "os_dlopen", "Subscribe",
+               "InitDumpHandler", "ReportPluginHelper::GetInstance", "QtTimeTask::GetInstance"):
         assert fn not in fns
     assert host.log_lines() == [(300, "Application inited 2.79.1.3778"), (300, " Start")]
     assert host.quit() == 0
@@ -74,7 +75,7 @@ def test_gui_other_than_0_gives_widget_application(make_probed, gui):
     running = host.wait_report("running")
     assert running["app"] == "QApplication"
     assert running["comboAnimation"] is False
-    # No resource holds a style sheet yet: the sheet is set, and empty.
+    # No skin is registered: the style sheet is set, and empty.
     assert running["styleSheet"] == ""
     assert host.quit() == 0
 
@@ -105,10 +106,15 @@ def test_use_interaction_drives_dock_icon_call(make_host, value, flags):
     assert host.args("EnableOSXDockIcon") == [flags]
 
 
-@pytest.mark.parametrize("plugin_file", ["p.so", "libp.so.", "libp_probe_0.so"])
-def test_plugin_file_of_any_length_still_loads(make_probed, plugin_file):
+@pytest.mark.parametrize("plugin_file, name", [
+    ("p.so", ""),
+    ("libp.so.", ""),
+    ("libp_probe_0.so", "be_0.so"),
+])
+def test_plugin_name_drops_first_eight_bytes_and_library_still_loads(make_probed, plugin_file, name):
     host = make_probed(settings={"plugin_file": plugin_file})
-    assert len(plugin_file.encode()) in (4, 8, 15)
+    assert host.args("InitDumpHandler") == [[name, str(host.data / "Dumps")]]
+    assert host.args("GetInt")[0][:3] == ["testmode.ini", "TestCrash", name]
     resolved = host.args("os_get_executable_path")
     assert resolved == [[plugin_file, 1024, str(host.exe_dir / plugin_file), len(str(host.exe_dir / plugin_file))]]
     assert host.args("os_dlopen") == [[str(host.exe_dir / plugin_file), True, None]]

@@ -1,0 +1,104 @@
+"""Skin resources through the real bundle: which file is registered, the saved
+index, and skin-change messages, as the probe plugin's resource lookups see them."""
+
+import pytest
+
+from host_harness import SKINS, skin_change
+
+SKIN = {"load_skin": "1", "gui": "1"}
+SKIN1_SVG = ["name.txt", "skin1SVG.id"]
+SKIN2 = ["name.txt", "skin2.id"]
+
+
+def bundle_skin(host, name):
+    return str(host.bundle / "Contents" / "Resources" / "Skins" / f"{name}.rcc")
+
+
+def test_first_run_registers_skin_1_its_svg_variant_and_the_common_file(make_probed):
+    host = make_probed(settings=SKIN)
+    assert host.args("GetSkinFile") == [[1, bundle_skin(host, "skin1")]]
+    running = host.wait_report("running")
+    assert running["skinFiles"] == SKIN1_SVG
+    assert running["resources"][":/Res2.0/Common/name.txt"] == "common"
+    assert running["styleSheet"].startswith("/* skin1SVG */")
+    assert host.args("InitSkin") == [[]]
+    assert host.args("GetInt")[0] == ["config.ini", "SKIN", "Index", 1, 1]
+    assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 1]]
+    assert [1, 4] in host.args("Subscribe")
+    assert "Index=1" in (host.data / "config.ini").read_text()
+
+
+def test_saved_index_chooses_the_skin(make_probed):
+    host = make_probed(settings=SKIN, config={"SKIN": {"Index": 2}})
+    assert host.wait_report("running")["skinFiles"] == SKIN2
+    assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 2]]
+
+
+@pytest.mark.parametrize("name", ["xSVG.RCC", "xsvg.rcc", "xSvg.Rcc"])
+def test_path_ending_in_svg_rcc_is_taken_as_it_is(make_probed, name):
+    variant = f"skins/{name[:-4]}SVG{name[-4:]}"
+    host = make_probed(settings=SKIN, skins={"1": f"skins/{name}"},
+                       data_files={f"skins/{name}": SKINS / "skin2.rcc", variant: SKINS / "skin1SVG.rcc"})
+    assert host.wait_report("running")["skinFiles"] == SKIN2
+
+
+def test_path_without_variant_is_registered_itself(make_probed):
+    host = make_probed(settings=SKIN, skins={"1": "skins/plain.rcc"},
+                       data_files={"skins/plain.rcc": SKINS / "skin2.rcc"})
+    assert host.wait_report("running")["skinFiles"] == SKIN2
+    assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 1]]
+
+
+@pytest.mark.parametrize("entry, files", [
+    ("skins/folder", {"skins/folder": None}),
+    ("skins/missing.rcc", {}),
+    ("", {}),
+])
+def test_skin_that_is_no_regular_file_registers_and_saves_nothing(make_probed, entry, files):
+    host = make_probed(settings=SKIN, skins={"1": entry}, config={"SKIN": {"Index": 1}}, data_files=files)
+    running = host.wait_report("running")
+    assert running["skinFiles"] == []
+    assert running["resources"][":/Res2.0/Common/name.txt"] is None
+    assert host.calls("GetCommonSkinFile") == []
+    assert host.calls("SetInt") == []
+    assert [1, 4] not in host.args("Subscribe")
+
+
+def test_common_file_is_registered_without_a_file_test(make_probed):
+    host = make_probed(settings=SKIN, skins={"common": "skins/other-common.rcc"},
+                       data_files={"skins/other-common.rcc": SKINS / "common.rcc"})
+    assert host.wait_report("running")["resources"][":/Res2.0/Common/name.txt"] == "common"
+
+
+@pytest.mark.parametrize("message, skin_files", [
+    # valid: the old file goes, the new one comes
+    (lambda old, new: skin_change(old, new), SKIN2),
+    # fewer than 4 bytes: nothing changes
+    (lambda old, new: b"\x01\x00", SKIN1_SVG),
+    (lambda old, new: b"", SKIN1_SVG),
+    # old length larger than the rest: no old path; the new length follows the old length
+    (lambda old, new: skin_change(b"", new, old_length=0xFFFFFFF0), SKIN1_SVG + ["skin2.id"]),
+    # empty old path: only the new file is registered
+    (lambda old, new: skin_change("", new), SKIN1_SVG + ["skin2.id"]),
+    # new length larger than the rest: no new path
+    (lambda old, new: skin_change(old, new, new_length=len(new) + 1), []),
+    # a path with a NUL: taken up to it
+    (lambda old, new: skin_change(old + "\0junk", new + "\0junk"), SKIN2),
+])
+def test_skin_change_message_from_another_thread(make_probed, message, skin_files):
+    host = make_probed(settings=SKIN)
+    old, new = bundle_skin(host, "skin1SVG"), bundle_skin(host, "skin2")
+    host.publish(4, message(old, new))
+    report = host.probe_report()
+    assert sorted(report["skinFiles"]) == sorted(skin_files)
+    # The change went through the main thread's tasks, and saved nothing.
+    assert [c["thread"] for c in host.calls("PostTask")].count("other") >= 2
+    assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 1]]
+
+
+def test_skin_change_on_the_main_thread_runs_at_once(make_probed):
+    host = make_probed(settings=SKIN)
+    before = len(host.calls("PostTask"))
+    host.publish(4, skin_change(bundle_skin(host, "skin1SVG"), bundle_skin(host, "skin2")), on_main=True)
+    assert len(host.calls("PostTask")) == before + 1  # the control side's own hand-over only
+    assert host.probe_report()["skinFiles"] == SKIN2
