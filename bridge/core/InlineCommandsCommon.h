@@ -3,27 +3,23 @@
 
 #include <string>
 
-#include "core/CommandArgs.h"
+#include "commands/common/RequestReader.h"
 #include "core/DispatchTable.h"
 #include "core/SharedRecords.h"
 
 namespace inlinecmd {
 
 using Tags = Json_PacketTag_Type;
-
-// Step one of every command that keeps a tag: read it and store it in its slot.
-inline std::string storeCommandTag(const json& command, PacketTagSlot slot)
-{
-    std::string tag = readTag(command);
-    storeTag(slot, tag);
-    return tag;
-}
+using cmd::echoedTag;
+using cmd::readBaseIdByte;
+using cmd::readTag;
+using cmd::storeCommandTag;
 
 // A request whose only argument is the base; its result is not checked.
 inline void requestForBase(const DispatchRequest& request, PacketTagSlot slot, bool (*sdk)(uint8_t))
 {
     storeCommandTag(request.command, slot);
-    sdk(readBaseId(request.command));
+    sdk(readBaseIdByte(request.command));
 }
 
 // An answer the command gives at once; a text that is not UTF-8 throws.

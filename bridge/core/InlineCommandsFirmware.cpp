@@ -23,10 +23,10 @@ bool updateModeGiven(const json& params)
 
 std::string keypadFirmwareArgument(const json& command)
 {
-    const std::string path = readParamText(command, "filePath");
-    const json& params = command.at("params");
+    const cmd::Params params(command);
+    const std::string path = params.text("filePath");
     char mode = '1';
-    if (updateModeGiven(params) && params.at("updateMode").get<std::string>() == "1") mode = '2';
+    if (updateModeGiven(params.value()) && params.text("updateMode") == "1") mode = '2';
     return mode + path;
 }
 
@@ -34,8 +34,8 @@ void startBaseStationFirmwareUpdate(const DispatchRequest& request)
 {
     const std::string tag =
         storeCommandTag(request.command, &Tags::startBaseStationFirmwareUpdate_Tag);
-    const uint8_t base = readBaseId(request.command);
-    const std::string path = readParamText(request.command, "filePath");
+    const uint8_t base = readBaseIdByte(request.command);
+    const std::string path = cmd::Params(request.command).text("filePath");
     const bool accepted = DevBaseFirmwareUpdate(base, path.c_str());
     if (accepted) BaseId_Ch_RFPwr_Q.clear();
     bUp_id.store(0);
@@ -45,7 +45,7 @@ void startBaseStationFirmwareUpdate(const DispatchRequest& request)
 void startKeypadFirmwareUpdate(const DispatchRequest& request)
 {
     const std::string tag = storeCommandTag(request.command, &Tags::keypadFirmwareUpdate_Tag);
-    const uint8_t base = readBaseId(request.command);
+    const uint8_t base = readBaseIdByte(request.command);
     const std::string argument = keypadFirmwareArgument(request.command);
     const bool accepted = KeyFirmwareUpdateStart(base, argument.c_str());
     kUp_id.store(0);

@@ -13,7 +13,7 @@ void resetBase(const DispatchRequest& request)
 {
     // The tag must be a text but has no slot: the reset report carries "0".
     const std::string tag = readTag(request.command);
-    reportRefusal(::resetBase(readBaseId(request.command)), kResetBaseFunId, tag);
+    reportRefusal(::resetBase(readBaseIdByte(request.command)), kResetBaseFunId, tag);
 }
 
 void startBindKeypad(const DispatchRequest& request)
@@ -25,7 +25,7 @@ void startBindKeypad(const DispatchRequest& request)
 void stopAnswerMode(const DispatchRequest& request, int answerMode)
 {
     storeCommandTag(request.command, &Tags::stop_Tag);
-    ExitEvent(readBaseId(request.command), answerMode);
+    ExitEvent(readBaseIdByte(request.command), answerMode);
 }
 
 }  // namespace inlinecmd

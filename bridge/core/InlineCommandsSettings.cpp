@@ -20,8 +20,8 @@ void writeValue(const DispatchRequest& request, PacketTagSlot slot, bool (*sdk)(
                 int refusalFunId = kNoRefusalReport)
 {
     const std::string tag = storeCommandTag(request.command, slot);
-    const uint8_t base = readBaseId(request.command);
-    const T value = readParamInt<T>(request.command, "value");
+    const uint8_t base = readBaseIdByte(request.command);
+    const T value = static_cast<T>(cmd::Params(request.command).integer("value"));
     const bool accepted = sdk(base, value);
     if (refusalFunId != kNoRefusalReport) reportRefusal(accepted, refusalFunId, tag);
 }
@@ -92,8 +92,8 @@ void writeBaseStationCRC(const DispatchRequest& request)
 void readBaseStationUserTxt(const DispatchRequest& request)
 {
     storeCommandTag(request.command, &Tags::baseStationUserTxt_Tag);
-    const uint8_t base = readBaseId(request.command);
-    GetDevUserTxt(base, readParamInt<uint8_t>(request.command, "id"));
+    const uint8_t base = readBaseIdByte(request.command);
+    GetDevUserTxt(base, cmd::Params(request.command).byte("id"));
 }
 
 // The three texts with an 8-bit length: a text whose length does not fit is
@@ -102,10 +102,11 @@ void readBaseStationUserTxt(const DispatchRequest& request)
 void writeBaseStationUserTxt(const DispatchRequest& request)
 {
     const std::string tag = storeCommandTag(request.command, &Tags::baseStationUserTxt_Tag);
-    const uint8_t base = readBaseId(request.command);
-    const uint8_t id = readParamInt<uint8_t>(request.command, "id");
-    const std::string value = readParamText(request.command, "value");
-    const auto length = lengthByte(value.size() + 1);  // the NUL counts
+    const uint8_t base = readBaseIdByte(request.command);
+    const cmd::Params params(request.command);
+    const uint8_t id = params.byte("id");
+    const std::string value = params.text("value");
+    const auto length = cmd::textLength(value.size(), cmd::Length::WithNul);
     reportRefusal(length && SetDevUserTxt(base, id, *length, value.c_str()), kUserTxtFunId, tag);
 }
 
@@ -117,18 +118,18 @@ void readBaseStationVotePassWord(const DispatchRequest& request)
 void writeBaseStationVotePassWord(const DispatchRequest& request)
 {
     const std::string tag = storeCommandTag(request.command, &Tags::baseStationVotePassWord_Tag);
-    const uint8_t base = readBaseId(request.command);
-    const std::string value = readParamText(request.command, "value");
-    const auto length = lengthByte(value.size() + 1);  // the NUL counts
+    const uint8_t base = readBaseIdByte(request.command);
+    const std::string value = cmd::Params(request.command).text("value");
+    const auto length = cmd::textLength(value.size(), cmd::Length::WithNul);
     reportRefusal(length && SetDevVotePW(base, *length, value.c_str()), kVotePassWordFunId, tag);
 }
 
 void checkVotePassWord(const DispatchRequest& request)
 {
     const std::string tag = storeCommandTag(request.command, &Tags::checkVotePassWord_Tag);
-    const uint8_t base = readBaseId(request.command);
-    const std::string value = readParamText(request.command, "value");
-    const auto length = lengthByte(value.size());  // without the NUL
+    const uint8_t base = readBaseIdByte(request.command);
+    const std::string value = cmd::Params(request.command).text("value");
+    const auto length = cmd::textLength(value.size(), cmd::Length::WithoutNul);
     reportRefusal(length && CheckDevVotePW(base, *length, value.c_str()), kCheckVotePassWordFunId,
                   tag);
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/CommandArgs.h"
+#include "commands/common/RequestReader.h"
 #include "core/InlineCommands.h"
 
-TEST(CommandArgs, PacketTagMustBeAText)
+using cmd::echoedTag;
+using cmd::readBaseIdByte;
+using cmd::readTag;
+
+TEST(RequestReader, PacketTagMustBeAText)
 {
     EXPECT_EQ(readTag(json{{"packetTag", "t1"}}), "t1");
     EXPECT_EQ(readTag(json{{"packetTag", ""}}), "");
@@ -11,7 +15,7 @@ TEST(CommandArgs, PacketTagMustBeAText)
         EXPECT_ANY_THROW(readTag(bad)) << bad.dump();
 }
 
-TEST(CommandArgs, BaseIdIsANumberCutToItsLowEightBits)
+TEST(RequestReader, BaseIdIsANumberCutToItsLowEightBits)
 {
     const std::pair<json, int> cases[] = {
         {1, 1},
@@ -26,23 +30,23 @@ TEST(CommandArgs, BaseIdIsANumberCutToItsLowEightBits)
         {2.9, 2},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(readBaseId(json{{"baseId", c.first}}), c.second) << c.first;
+        EXPECT_EQ(readBaseIdByte(json{{"baseId", c.first}}), c.second) << c.first;
     for (const json& bad : {json("1"), json(true), json(nullptr), json::array({1}), json::object()})
-        EXPECT_ANY_THROW(readBaseId(json{{"baseId", bad}})) << bad.dump();
-    EXPECT_ANY_THROW(readBaseId(json::object()));
+        EXPECT_ANY_THROW(readBaseIdByte(json{{"baseId", bad}})) << bad.dump();
+    EXPECT_ANY_THROW(readBaseIdByte(json::object()));
 }
 
-TEST(CommandArgs, ParametersAreTextsOfParams)
+TEST(RequestReader, ParametersAreTextsOfParams)
 {
     const json command = {{"params", {{"value", "abc"}, {"n", 3}}}};
-    EXPECT_EQ(readParamText(command, "value"), "abc");
-    EXPECT_ANY_THROW(readParamText(command, "n"));
-    EXPECT_ANY_THROW(readParamText(command, "missing"));
-    EXPECT_ANY_THROW(readParamText(json{{"params", json::array({"value"})}}, "value"));
-    EXPECT_ANY_THROW(readParamText(json::object(), "value"));
+    EXPECT_EQ(cmd::Params(command).text("value"), "abc");
+    EXPECT_ANY_THROW(cmd::Params(command).text("n"));
+    EXPECT_ANY_THROW(cmd::Params(command).text("missing"));
+    EXPECT_ANY_THROW(cmd::Params(json{{"params", json::array({"value"})}}).text("value"));
+    EXPECT_ANY_THROW(cmd::Params(json::object()).text("value"));
 }
 
-TEST(CommandArgs, IntegerParametersAreCutToTheSdkWidth)
+TEST(RequestReader, IntegerParametersAreCutToTheSdkWidth)
 {
     struct Case {
         const char* text;
@@ -55,12 +59,12 @@ TEST(CommandArgs, IntegerParametersAreCutToTheSdkWidth)
     };
     for (const Case& c : cases) {
         const json command = {{"params", {{"value", c.text}}}};
-        EXPECT_EQ(readParamInt<uint8_t>(command, "value"), c.as8) << c.text;
-        EXPECT_EQ(readParamInt<uint16_t>(command, "value"), c.as16) << c.text;
+        EXPECT_EQ(cmd::Params(command).byte("value"), c.as8) << c.text;
+        EXPECT_EQ(cmd::Params(command).word("value"), c.as16) << c.text;
     }
 }
 
-TEST(CommandArgs, EchoedTagKeepsItsJsonType)
+TEST(RequestReader, EchoedTagKeepsItsJsonType)
 {
     EXPECT_EQ(echoedTag(json{{"packetTag", 5}}), json(5));
     EXPECT_EQ(echoedTag(json{{"packetTag", "5"}}), json("5"));
@@ -68,12 +72,13 @@ TEST(CommandArgs, EchoedTagKeepsItsJsonType)
     EXPECT_TRUE(echoedTag(json::object()).is_null());
 }
 
-TEST(CommandArgs, LengthByteRefusesWhatDoesNotFit)
+TEST(RequestReader, TextLengthRefusesWhatDoesNotFit)
 {
-    EXPECT_EQ(lengthByte(0), uint8_t(0));
-    EXPECT_EQ(lengthByte(255), uint8_t(255));
-    EXPECT_FALSE(lengthByte(256).has_value());
-    EXPECT_FALSE(lengthByte(300).has_value());  // never 44
+    using cmd::Length;
+    EXPECT_EQ(cmd::textLength(0, Length::WithoutNul), uint8_t(0));
+    EXPECT_EQ(cmd::textLength(255, Length::WithoutNul), uint8_t(255));
+    EXPECT_FALSE(cmd::textLength(256, Length::WithoutNul).has_value());
+    EXPECT_FALSE(cmd::textLength(300, Length::WithoutNul).has_value());  // never 44
 }
 
 TEST(KeypadFirmwareArgument, ModeCharacterThenPath)

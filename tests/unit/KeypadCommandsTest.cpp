@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "SimControl.h"
-#include "commands/config/ConfigFrame.h"
-#include "commands/config/KeypadFrame.h"
+#include "commands/common/KeypadStateEvent.h"
+#include "commands/common/RequestReader.h"
 #include "commands/config/KeypadParameters.h"
+#include "commands/config/WhiteListText.h"
 #include "core/DispatchTable.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
@@ -186,39 +187,40 @@ TEST(KeypadCommandNames, AllReachTheDispatcher)
 TEST(KeypadEntries, OptionalMembersCountNullAsAbsentAndMustOtherwiseBeTexts)
 {
     const json entry = {{"keySn", "12"}, {"gone", nullptr}, {"number", 5}};
-    EXPECT_EQ(config::optionalText(entry, "keySn"), std::optional<std::string>("12"));
-    EXPECT_EQ(config::optionalText(entry, "gone"), std::nullopt);
-    EXPECT_EQ(config::optionalText(entry, "missing"), std::nullopt);
-    EXPECT_THROW(config::optionalText(entry, "number"), std::exception);
-    EXPECT_THROW(config::optionalText(json("12"), "keySn"), std::exception);
-    EXPECT_THROW(config::requiredText(entry, "missing"), std::exception);
-    EXPECT_THROW(config::requiredText(entry, "number"), std::exception);
+    const cmd::Members members(entry);
+    EXPECT_EQ(members.optionalText("keySn"), std::optional<std::string>("12"));
+    EXPECT_EQ(members.optionalText("gone"), std::nullopt);
+    EXPECT_EQ(members.optionalText("missing"), std::nullopt);
+    EXPECT_THROW(members.optionalText("number"), std::exception);
+    EXPECT_THROW(cmd::Members(json("12")).optionalText("keySn"), std::exception);
+    EXPECT_THROW(members.text("missing"), std::exception);
+    EXPECT_THROW(members.text("number"), std::exception);
 }
 
 TEST_F(KeypadCommands, KeypadBaseComesFromTheListAndOnlyThenFromTheCommand)
 {
     replaceKeyList({{"2", "1000000001"}, {"3", "1000000001"}, {"258", "1000000002"}});
     const json textBase = {{"baseId", "1"}};
-    EXPECT_EQ(config::keypadOf({{"keySn", "1000000001"}}, textBase).baseId, 2);
-    EXPECT_EQ(config::keypadOf({{"keySn", "1000000002"}}, textBase).baseId, 2);
-    EXPECT_THROW(config::keypadOf({{"keySn", "1000000003"}}, textBase), std::exception);
+    EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000001"}}, textBase).baseId, 2);
+    EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000002"}}, textBase).baseId, 2);
+    EXPECT_THROW(cmd::keypadOf({{"keySn", "1000000003"}}, textBase), std::exception);
 
-    const config::KeypadTarget unlisted =
-        config::keypadOf({{"keySn", "01000000001"}}, {{"baseId", 257}});
+    const cmd::KeypadTarget unlisted =
+        cmd::keypadOf({{"keySn", "01000000001"}}, {{"baseId", 257}});
     EXPECT_EQ(unlisted.baseId, 1);
     EXPECT_EQ(unlisted.keySn, 1000000001ULL);
     EXPECT_EQ(unlisted.keySnText, "01000000001");
     for (const char* refused : {"0", "", "12ab", "18446744073709551616", " 5"})
-        EXPECT_THROW(config::keypadOf({{"keySn", refused}}, {{"baseId", 1}}), config::Rejected)
+        EXPECT_THROW(cmd::keypadOf({{"keySn", refused}}, {{"baseId", 1}}), cmd::Rejected)
             << refused;
 }
 
 TEST_F(KeypadCommands, OwnAnswerForAListedKeypadCarriesTheBaseOfItsEntry)
 {
     replaceKeyList({{"7", "1000000005"}, {"9", "1000000005"}});
-    EXPECT_FALSE(config::answerIfListed("writeKeypadDate", "1000000004", "t"));
+    EXPECT_FALSE(cmd::answerIfListed("writeKeypadDate", "1000000004", "t"));
     EXPECT_TRUE(drainTx().empty());
-    EXPECT_TRUE(config::answerIfListed("writeKeypadDate", "1000000005", "t"));
+    EXPECT_TRUE(cmd::answerIfListed("writeKeypadDate", "1000000005", "t"));
     EXPECT_EQ(drainTx(), std::vector<std::string>{
                              R"({"baseId":7,"fun":"writeKeypadDate","infos":{"keySn":"1000000005","state":"OK"},"packetTag":"t"})"});
 }
@@ -243,7 +245,7 @@ TEST(WhiteListText, JoinsSerialsInOrderLeavingOutZero)
     for (const auto& c : cases) EXPECT_EQ(config::whiteListText(entries(c.serials)), c.text);
 
     for (const char* refused : {"12ab", "ab", " 5", "", "18446744073709551616", "-1"})
-        EXPECT_THROW(config::whiteListText(entries({"5", refused})), config::Rejected) << refused;
+        EXPECT_THROW(config::whiteListText(entries({"5", refused})), cmd::Rejected) << refused;
     EXPECT_THROW(config::whiteListText({json{{"keySn", 5}}}), std::exception);
     EXPECT_THROW(config::whiteListText({json{{"other", "5"}}}), std::exception);
 }

@@ -4,16 +4,18 @@
 #include <array>
 #include <stdexcept>
 
-#include "commands/config/ConfigFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/RequestReader.h"
+#include "commands/config/PendingReads.h"
 #include "core/AnswerModes.h"
 #include "core/Numbers.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
 
-using config::Handler;
-using config::low8;
-using config::Params;
+using cmd::Handler;
+using cmd::low8;
+using cmd::Params;
 
 namespace {
 using Tags = Json_PacketTag_Type;
@@ -55,36 +57,36 @@ Channels channelsOf(const Params& params)
 {
     const bool hasValue = params.has("value");
     const bool hasValues = params.has("values");
-    if (!hasValue && !hasValues) config::reject();
+    if (!hasValue && !hasValues) cmd::reject();
     if (!hasValues) {
         const uint8_t channel = params.byte("value");
-        if (channel == 0) config::reject();
+        if (channel == 0) cmd::reject();
         return singleChannel(channel);
     }
     const json& values = params.at("values");
     if (!values.is_array()) throw std::invalid_argument("values is not an array");
     if (!hasValue) {
-        if (values.empty()) config::reject();
+        if (values.empty()) cmd::reject();
         Channels channels = channelsFromList(values);
-        if (channels.values[0] == 0) config::reject();
+        if (channels.values[0] == 0) cmd::reject();
         return channels;
     }
     const int channel = params.integer("value");
     const int first = values.empty() ? 0 : channelInteger(values.at(0));
     if (first != 0) return channelsFromList(values);
     if (channel != 0) return singleChannel(low8(channel));
-    config::reject();
+    cmd::reject();
 }
 
 int scanSeconds(const json& times)
 {
-    return std::clamp<int>(low8(config::jsonInt(times)), kMinScanSeconds, kMaxScanSeconds);
+    return std::clamp<int>(low8(jsonInt(times)), kMinScanSeconds, kMaxScanSeconds);
 }
 }  // namespace
 
 void QTVornel::readBaseStationID(json command)
 {
-    config::run(command, {0xF0004, &Tags::baseStationID_Tag}, [](int baseId) {
+    cmd::run(command, {0xF0004, &Tags::baseStationID_Tag}, [](int baseId) {
         const uint8_t base = low8(baseId);
         config::queueIfAccepted(GetDevBaseId(base), BaseId_Ch_RFPwr_Q,
                                 base != 0 ? kIdKind : kConnectBaseKind);
@@ -93,7 +95,7 @@ void QTVornel::readBaseStationID(json command)
 
 void QTVornel::writeBaseStationID(json command)
 {
-    config::run(command, {0xF0005, &Tags::baseStationID_Tag}, [&](int) {
+    cmd::run(command, {0xF0005, &Tags::baseStationID_Tag}, [&](int) {
         const Params params(command);
         const uint8_t value = params.byte("value");
         const int pathAdd = params.integer("pathAdd");
@@ -109,7 +111,7 @@ void QTVornel::readBaseStationChannel(json command)
 
 void QTVornel::writeBaseStationChannel(json command)
 {
-    config::run(command, kChannel, [&](int baseId) {
+    cmd::run(command, kChannel, [&](int baseId) {
         const Channels channels = channelsOf(Params(command));
         config::queueIfAccepted(SetDevCHAN(low8(baseId), channels.count, channels.values.data()),
                                 BaseId_Ch_RFPwr_Q, kChannelKind);
@@ -124,7 +126,7 @@ void QTVornel::readBaseStationRFPower(json command)
 
 void QTVornel::writeBaseStationRFPower(json command)
 {
-    config::run(command, {0xF0023, &Tags::baseStationRFPower_Tag}, [&](int baseId) {
+    cmd::run(command, {0xF0023, &Tags::baseStationRFPower_Tag}, [&](int baseId) {
         const uint8_t value = Params(command).byte("value");
         config::queueIfAccepted(SetDevRFPWR(low8(baseId), value), BaseId_Ch_RFPwr_Q, kRFPowerKind);
     });
@@ -161,7 +163,7 @@ void QTVornel::readBaseStationCapacity(json command)
 
 void QTVornel::writeBaseStationCapacity(json command)
 {
-    config::run(command, {0xF0019, &Tags::baseStationCapacity_Tag}, [&](int baseId) {
+    cmd::run(command, {0xF0019, &Tags::baseStationCapacity_Tag}, [&](int baseId) {
         const Params params(command);
         const uint16_t keypadNumber = params.word("keypadNumber");
         const uint8_t lock = params.byte("lock");
@@ -171,9 +173,9 @@ void QTVornel::writeBaseStationCapacity(json command)
 
 void QTVornel::readConnectBase(json command)
 {
-    const Handler handler{0xF0001, &Tags::readConnectBase_Tag, config::Start::TagIfPresent,
-                          config::ErrorTag::Slot};
-    config::run(command, handler, [](int) {
+    const Handler handler{0xF0001, &Tags::readConnectBase_Tag, cmd::Start::TagIfPresent,
+                          cmd::ErrorTag::Slot};
+    cmd::run(command, handler, [](int) {
         // Emptied before the request, so that a quick reply cannot take a stale kind.
         BaseId_Ch_RFPwr_Q.clear();
         GetDevBaseId(0);
@@ -182,8 +184,8 @@ void QTVornel::readConnectBase(json command)
 
 void QTVornel::getKeypadOnLine(json command)
 {
-    const Handler handler{0xF0076, &Tags::getKeypadOnLine_Tag, config::Start::TagOnly};
-    config::run(command, handler, [&](int) {
+    const Handler handler{0xF0076, &Tags::getKeypadOnLine_Tag, cmd::Start::TagOnly};
+    cmd::run(command, handler, [&](int) {
         const int seconds = scanSeconds(Params(command).at("times"));
         ScanKeyboard_Event(0, 0);
         sleepUnlessExit(seconds * 1000);

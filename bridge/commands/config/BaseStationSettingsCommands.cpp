@@ -1,17 +1,19 @@
 // Base-station settings commands: pair mode, title, match code, keypad feedback
 // and hand-up modes, beacon and listen-in, BIC and PID, the name-hidden flag,
 // NFC user name and code, the keypads' pause-sleep, vibration and LED flags.
-#include "commands/config/ConfigFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/RequestReader.h"
+#include "commands/config/PendingReads.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "core/TextHelpers.h"
 #include "sdk/VX_SDK.h"
 
-using config::ErrorTag;
-using config::Handler;
-using config::low8;
-using config::Params;
-using config::Start;
+using cmd::ErrorTag;
+using cmd::Handler;
+using cmd::low8;
+using cmd::Params;
+using cmd::Start;
 
 namespace {
 using Tags = Json_PacketTag_Type;
@@ -38,7 +40,7 @@ uint8_t baseStationPairMode(uint8_t value)
 {
     if (value == 1) return kPairModeOne;
     if (value == 2) return kPairModeTwo;
-    config::reject();
+    cmd::reject();
 }
 
 // An optional 0/1 flag; kFlagAbsent when the key is absent or null.
@@ -50,7 +52,7 @@ int optionalFlag(const Params& params, const char* key)
 void sendNfcCode(uint8_t base, const std::string& matchCode)
 {
     if (utf8ToGbk(matchCode).size() < kMinNfcCodeBytes) return;
-    const auto code = config::hexCode(matchCode);
+    const auto code = cmd::hexCode(matchCode);
     SetNFCmatchCode(base, code.data());
 }
 }  // namespace
@@ -63,7 +65,7 @@ void QTVornel::readBaseStationPairMode(json command)
 
 void QTVornel::writeBaseStationPairMode(json command)
 {
-    config::run(command, kPairMode, [&](int baseId) {
+    cmd::run(command, kPairMode, [&](int baseId) {
         const uint8_t mode = baseStationPairMode(Params(command).byte("value"));
         config::queueCount(SetDevPairMode(low8(baseId), mode), BasePairMode_Nmae_Q,
                            kBaseStationPairModeKind);
@@ -77,7 +79,7 @@ void QTVornel::readPairMode(json command)
 
 void QTVornel::writePairMode(json command)
 {
-    config::run(command, kPairMode, [&](int baseId) {
+    cmd::run(command, kPairMode, [&](int baseId) {
         const uint8_t mode = Params(command).byte("value");
         config::queueCount(SetDevPairMode(low8(baseId), mode), BasePairMode_Nmae_Q, kPairModeKind);
     });
@@ -90,8 +92,8 @@ void QTVornel::readBaseStationTitle(json command)
 
 void QTVornel::writeBaseStationTitle(json command)
 {
-    config::run(command, kTitle, [&](int baseId) {
-        const auto title = config::deviceText(Params(command).text("value"), config::Length::WithNul);
+    cmd::run(command, kTitle, [&](int baseId) {
+        const auto title = cmd::deviceText(Params(command).text("value"), cmd::Length::WithNul);
         config::queueCount(SetDevNmae(low8(baseId), title.length, title.data()),
                            BasePairMode_Nmae_Q, kTitleKind);
     });
@@ -99,15 +101,15 @@ void QTVornel::writeBaseStationTitle(json command)
 
 void QTVornel::writeBaseStationMatchCode(json command)
 {
-    config::run(command, {0xF0011, &Tags::baseStationMatchCode_Tag}, [&](int baseId) {
-        const auto code = config::hexCode(Params(command).text("value"));
+    cmd::run(command, {0xF0011, &Tags::baseStationMatchCode_Tag}, [&](int baseId) {
+        const auto code = cmd::hexCode(Params(command).text("value"));
         SetDevSYSCODE(low8(baseId), code.data());
     });
 }
 
 void QTVornel::writeKeypadFeedbackMode(json command)
 {
-    config::run(command, kFeedbackMode, [&](int baseId) {
+    cmd::run(command, kFeedbackMode, [&](int baseId) {
         const Params params(command);
         const int mode = params.ranged("mode", 0, 1);
         const int value = params.ranged("value", 1, 255);
@@ -117,7 +119,7 @@ void QTVornel::writeKeypadFeedbackMode(json command)
 
 void QTVornel::writeKeypadHandUpMode(json command)
 {
-    config::run(command, kFeedbackMode, [&](int baseId) {
+    cmd::run(command, kFeedbackMode, [&](int baseId) {
         const int value = Params(command).ranged("value", 0, 1);
         SetKeypadHandUpMode(low8(baseId), low8(value));
     });
@@ -130,7 +132,7 @@ void QTVornel::readBasicConfigMode(json command)
 
 void QTVornel::writeBasicConfigMode(json command)
 {
-    config::run(command, kBasicConfigMode, [&](int baseId) {
+    cmd::run(command, kBasicConfigMode, [&](int baseId) {
         const Params params(command);
         const uint8_t beacon = params.byte("beacon");
         const uint8_t listenIn = params.byte("listenIn");
@@ -145,10 +147,10 @@ void QTVornel::readBasicBIC(json command)
 
 void QTVornel::writeBasicBIC(json command)
 {
-    config::run(command, kBasicBicPid, [&](int baseId) {
+    cmd::run(command, kBasicBicPid, [&](int baseId) {
         const Params params(command);
-        const uint16_t bic = config::hexWord(params.text("bic"));
-        const uint16_t pid = config::hexWord(params.text("pid"));
+        const uint16_t bic = cmd::hexWord(params.text("bic"));
+        const uint16_t pid = cmd::hexWord(params.text("pid"));
         SetBasicRFBIC(low8(baseId), bic, pid);
     });
 }
@@ -157,7 +159,7 @@ void QTVornel::writeBaseStationNameHidden(json command)
 {
     const Handler handler{0xF0033, &Tags::baseStationNameHidden_Tag, Start::TagThenBase,
                           ErrorTag::Slot};
-    config::run(command, handler, [&](int baseId) {
+    cmd::run(command, handler, [&](int baseId) {
         const int value = Params(command).ranged("value", 0, 1);
         SetDevBaseManualLogin(low8(baseId), low8(value));
     });
@@ -165,11 +167,11 @@ void QTVornel::writeBaseStationNameHidden(json command)
 
 void QTVornel::writeNFCInfo(json command)
 {
-    config::run(command, {0xF0083, &Tags::writeNFCInfo_Tag}, [&](int baseId) {
+    cmd::run(command, {0xF0083, &Tags::writeNFCInfo_Tag}, [&](int baseId) {
         const Params params(command);
         const uint8_t base = low8(baseId);
         if (params.has("userName")) {
-            const auto userName = config::deviceText(params.text("userName"), config::Length::WithNul);
+            const auto userName = cmd::deviceText(params.text("userName"), cmd::Length::WithNul);
             SetNFCinf(base, userName.length, userName.data());
         }
         if (params.has("matchCode")) sendNfcCode(base, params.text("matchCode"));
@@ -178,7 +180,7 @@ void QTVornel::writeNFCInfo(json command)
 
 void QTVornel::writeKeyboardPauseSleep(json command)
 {
-    config::run(command, {0xF0097, &Tags::writeKeyboardPauseSleep_Tag}, [&](int baseId) {
+    cmd::run(command, {0xF0097, &Tags::writeKeyboardPauseSleep_Tag}, [&](int baseId) {
         Params(command).text("value");  // required as a text; its content is not sent
         Key_Pause_Sleep(low8(baseId), 0);
     });
@@ -191,7 +193,7 @@ void QTVornel::readBaseStationBaseConfig(json command)
 
 void QTVornel::writeBaseStationBaseConfig(json command)
 {
-    config::run(command, kBaseConfig, [&](int baseId) {
+    cmd::run(command, kBaseConfig, [&](int baseId) {
         const Params params(command);
         const int bootVibraton = optionalFlag(params, "bootVibraton");
         const int voteVibraton = optionalFlag(params, "voteVibraton");

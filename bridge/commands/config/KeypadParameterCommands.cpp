@@ -2,7 +2,9 @@
 // queues the kind of its parameter on BasePer_Q (n times for a count result).
 #include "commands/config/KeypadParameters.h"
 
-#include "commands/config/ConfigFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/RequestReader.h"
+#include "commands/config/PendingReads.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
@@ -48,23 +50,23 @@ void queueResult(int count, int kind) { queueCount(count, BasePer_Q, kind); }
 void queueResult(bool accepted, int kind) { queueIfAccepted(accepted, BasePer_Q, kind); }
 
 template <typename Result>
-void access(const json& command, const Handler& handler, const Requests<Result>& requests,
+void access(const json& command, const cmd::Handler& handler, const Requests<Result>& requests,
             int kind, bool write)
 {
     if (!write) {
         simpleRead(command, handler, requests.get, BasePer_Q, kind);
         return;
     }
-    run(command, handler, [&](int baseId) {
-        const uint8_t value = Params(command).byte("value");
-        queueResult(requests.set(low8(baseId), value), kind);
+    cmd::run(command, handler, [&](int baseId) {
+        const uint8_t value = cmd::Params(command).byte("value");
+        queueResult(requests.set(cmd::low8(baseId), value), kind);
     });
 }
 
 void access(const json& command, KeypadParameter parameter, bool write)
 {
     const Parameter& p = parameterOf(parameter);
-    const Handler handler{write ? p.writeFunId : p.readFunId, p.slot};
+    const cmd::Handler handler{write ? p.writeFunId : p.readFunId, p.slot};
     if (p.counted.get != nullptr)
         access(command, handler, p.counted, p.kind, write);
     else

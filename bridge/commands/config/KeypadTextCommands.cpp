@@ -4,14 +4,15 @@
 // validated and, where the bridge answers itself, confirmed.
 #include <string>
 
-#include "commands/config/ConfigFrame.h"
-#include "commands/config/KeypadFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/KeypadStateEvent.h"
+#include "commands/common/RequestReader.h"
 #include "core/Numbers.h"
 #include "core/QTVornel.h"
 #include "core/TextHelpers.h"
 #include "sdk/VX_SDK.h"
 
-using config::Start;
+using cmd::Start;
 using T = Json_PacketTag_Type;
 
 namespace {
@@ -26,7 +27,7 @@ const char* const kPatternKeys[] = {
 };
 
 // The keypads of the commands that list them in "params".
-std::vector<json> paramEntries(const json& command) { return config::listEntries(command, "params"); }
+std::vector<json> paramEntries(const json& command) { return cmd::KeypadList(command, "params").entries(); }
 
 // The score display of one writeKeypadCustomInfo entry, by kind.
 struct ScoreDisplay {
@@ -38,12 +39,12 @@ struct ScoreDisplay {
 ScoreDisplay scoreDisplay(const json& entry)
 {
     ScoreDisplay score;
-    if (const auto mode = config::optionalText(entry, "scoreMode"))
-        score.kind = config::checkRange(leadingInt(*mode), 1, 4);
-    const std::string value = config::optionalText(entry, "scoreValue").value_or("");
+    if (const auto mode = cmd::Members(entry).optionalText("scoreMode"))
+        score.kind = cmd::checkRange(leadingInt(*mode), 1, 4);
+    const std::string value = cmd::Members(entry).optionalText("scoreValue").value_or("");
     switch (score.kind) {
     case 2: {
-        const config::DeviceText text = config::deviceText(value, config::Length::WithNul);
+        const cmd::DeviceText text = cmd::deviceText(value, cmd::Length::WithNul);
         score.count = text.length;
         score.data = text.gbk;
         break;
@@ -51,7 +52,7 @@ ScoreDisplay scoreDisplay(const json& entry)
     case 3:
     case 4:
         score.count = 1;
-        score.data.assign(1, static_cast<char>(config::low8(leadingInt(utf8ToGbk(value)))));
+        score.data.assign(1, static_cast<char>(cmd::low8(leadingInt(utf8ToGbk(value)))));
         break;
     default:
         score.data = utf8ToGbk(value);
@@ -63,27 +64,27 @@ ScoreDisplay scoreDisplay(const json& entry)
 // Self answer of a command sent for every keypad of its base station.
 void answerForEveryKeypad(const char* fun, int baseId, PacketTagSlot slot)
 {
-    queueEvent(config::selfAnswer(fun, baseId, tagOf(slot), config::kEveryKeypad));
+    queueEvent(cmd::keypadStateEvent(fun, baseId, tagOf(slot), cmd::kEveryKeypad));
 }
 }  // namespace
 
 void QTVornel::writeOneKeypadUserName(nlohmann::json command)
 {
-    config::run(command, {0xF0095, &T::writeOneKeypadUserName_Tag, Start::TagOnly}, [&](int) {
+    cmd::run(command, {0xF0095, &T::writeOneKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            if (config::optionalText(entry, "keySn")) config::keySnOf(entry);
-            config::optionalText(entry, "value");
+            if (cmd::Members(entry).optionalText("keySn")) cmd::keySnOf(entry);
+            cmd::Members(entry).optionalText("value");
         }
     });
 }
 
 void QTVornel::writeKeypadUserName(nlohmann::json command)
 {
-    config::run(command, {0xF0115, &T::writeKeypadUserName_Tag, Start::TagOnly}, [&](int) {
+    cmd::run(command, {0xF0115, &T::writeKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            const config::KeypadTarget keypad = config::keypadOf(entry, command);
-            const config::DeviceText name = config::deviceText(
-                config::optionalText(entry, "userName").value_or(""), config::Length::WithoutNul);
+            const cmd::KeypadTarget keypad = cmd::keypadOf(entry, command);
+            const cmd::DeviceText name = cmd::deviceText(
+                cmd::Members(entry).optionalText("userName").value_or(""), cmd::Length::WithoutNul);
             SetKeyNameTxt(keypad.baseId, keypad.keySn, kUserNameMode, name.length, name.data());
         }
     });
@@ -92,31 +93,31 @@ void QTVornel::writeKeypadUserName(nlohmann::json command)
 void QTVornel::writeKeypadDevice(nlohmann::json command)
 {
     const PacketTagSlot slot = &T::writeKeypadDevice_Tag;
-    config::run(command, {0xF0078, slot, Start::BaseThenTag}, [&](int baseId) {
-        const config::Params params(command);
+    cmd::run(command, {0xF0078, slot, Start::BaseThenTag}, [&](int baseId) {
+        const cmd::Params params(command);
         for (const char* key : kPatternKeys) params.text(key);
-        const std::vector<json> keypads = config::listEntries(command, "keySnList");
+        const std::vector<json> keypads = cmd::KeypadList(command, "keySnList").entries();
         if (keypads.empty()) {
             answerForEveryKeypad("writeKeypadDevice", baseId, slot);
             return;
         }
-        for (const json& entry : keypads) config::keySnOf(entry);
+        for (const json& entry : keypads) cmd::keySnOf(entry);
     });
 }
 
 void QTVornel::writeKeyMessage(nlohmann::json command)
 {
     const PacketTagSlot slot = &T::writeKeyMessage_Tag;
-    config::run(command, {0xF0102, slot, Start::BaseThenTag}, [&](int baseId) {
-        const std::string text = utf8ToGbk(config::Params(command).text("txt"));
-        const std::vector<json> keypads = config::listEntries(command, "keySnList");
+    cmd::run(command, {0xF0102, slot, Start::BaseThenTag}, [&](int baseId) {
+        const std::string text = utf8ToGbk(cmd::Params(command).text("txt"));
+        const std::vector<json> keypads = cmd::KeypadList(command, "keySnList").entries();
         if (keypads.empty()) {
-            SetKeyMessage(config::low8(baseId), 0, text.c_str());
+            SetKeyMessage(cmd::low8(baseId), 0, text.c_str());
             answerForEveryKeypad("writeKeyMessage", baseId, slot);
             return;
         }
         for (const json& entry : keypads) {
-            const config::KeypadTarget keypad = config::keypadTarget(entry, baseId);
+            const cmd::KeypadTarget keypad = cmd::keypadTarget(entry, baseId);
             SetKeyMessage(keypad.baseId, keypad.keySn, text.c_str());
         }
     });
@@ -124,26 +125,26 @@ void QTVornel::writeKeyMessage(nlohmann::json command)
 
 void QTVornel::writeKeypadFreeTitle(nlohmann::json command)
 {
-    config::run(command, {0xF0058, &T::writeKeypadFreeTitle_Tag, Start::BaseThenTag},
+    cmd::run(command, {0xF0058, &T::writeKeypadFreeTitle_Tag, Start::BaseThenTag},
                 [&](int baseId) {
-                    const config::Params params(command);
-                    if (!params.has("title")) config::reject();
-                    const config::DeviceText title =
-                        config::deviceText(params.text("title"), config::Length::WithNul);
-                    SetKeyTitleTxt2(config::low8(baseId), 0, kFreeTitleMode, kFreeTitleType,
+                    const cmd::Params params(command);
+                    if (!params.has("title")) cmd::reject();
+                    const cmd::DeviceText title =
+                        cmd::deviceText(params.text("title"), cmd::Length::WithNul);
+                    SetKeyTitleTxt2(cmd::low8(baseId), 0, kFreeTitleMode, kFreeTitleType,
                                     title.length, title.data());
                 });
 }
 
 void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
 {
-    config::run(command, {0xF0114, &T::writeKeypadCustomInfo_Tag, Start::TagOnly}, [&](int) {
+    cmd::run(command, {0xF0114, &T::writeKeypadCustomInfo_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            const config::KeypadTarget keypad = config::keypadOf(entry, command);
+            const cmd::KeypadTarget keypad = cmd::keypadOf(entry, command);
             const ScoreDisplay score = scoreDisplay(entry);
-            const std::optional<std::string> tipText = config::optionalText(entry, "tipText");
-            const config::DeviceText tip =
-                config::deviceText(tipText.value_or(""), config::Length::WithoutNul);
+            const std::optional<std::string> tipText = cmd::Members(entry).optionalText("tipText");
+            const cmd::DeviceText tip =
+                cmd::deviceText(tipText.value_or(""), cmd::Length::WithoutNul);
             SetKeyScreTxt2(keypad.baseId, keypad.keySn, score.kind, score.count,
                            score.data.c_str(), tipText ? kTipGiven : 0, tip.length, tip.data());
         }
@@ -152,10 +153,10 @@ void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
 
 void QTVornel::writeKeypadMatchCode(nlohmann::json command)
 {
-    config::run(command, {0xF0084, &T::writeKeypadMatchCode_Tag, Start::TagOnly}, [&](int) {
+    cmd::run(command, {0xF0084, &T::writeKeypadMatchCode_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            config::keySnOf(entry);
-            config::requiredText(entry, "value");
+            cmd::keySnOf(entry);
+            cmd::Members(entry).text("value");
         }
     });
 }
@@ -163,24 +164,24 @@ void QTVornel::writeKeypadMatchCode(nlohmann::json command)
 void QTVornel::writeKeypadDate(nlohmann::json command)
 {
     const PacketTagSlot slot = &T::writeKeypadDate_Tag;
-    config::run(command, {0x1B1, slot, Start::TagOnly}, [&](int) {
+    cmd::run(command, {0x1B1, slot, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            config::keySnOf(entry);
-            config::requiredText(entry, "value");
+            cmd::keySnOf(entry);
+            cmd::Members(entry).text("value");
             const std::string tag = tagOf(slot);
-            config::answerIfListed("writeKeypadDate", config::requiredText(entry, "keySn"), tag);
+            cmd::answerIfListed("writeKeypadDate", cmd::Members(entry).text("keySn"), tag);
         }
     });
 }
 
 void QTVornel::writeKeypadFunPromptPreset(nlohmann::json command)
 {
-    config::run(command, {0xF0066, &T::writeKeypadFunPromptPreset_Tag}, [&](int baseId) {
-        const config::Params params(command);
+    cmd::run(command, {0xF0066, &T::writeKeypadFunPromptPreset_Tag}, [&](int baseId) {
+        const cmd::Params params(command);
         const uint8_t mode = params.byte("mode");
         const uint8_t type = params.byte("type");
-        const config::DeviceText title =
-            config::deviceText(params.text("title"), config::Length::WithNul);
-        SetKeyFunPromptPresetTxt(config::low8(baseId), 0, mode, type, title.length, title.data());
+        const cmd::DeviceText title =
+            cmd::deviceText(params.text("title"), cmd::Length::WithNul);
+        SetKeyFunPromptPresetTxt(cmd::low8(baseId), 0, mode, type, title.length, title.data());
     });
 }

@@ -3,12 +3,13 @@
 // the replacement of keypad serial numbers. Nothing is sent and nothing queued.
 #include <initializer_list>
 
-#include "commands/config/ConfigFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/RequestReader.h"
 #include "core/QTVornel.h"
 
-using config::Handler;
-using config::Params;
-using config::Start;
+using cmd::Handler;
+using cmd::Params;
+using cmd::Start;
 
 namespace {
 using Tags = Json_PacketTag_Type;
@@ -25,41 +26,40 @@ void requireTexts(const Params& params, std::initializer_list<const char*> keys)
 // Keys that may be absent or null; a present one must be a text.
 void allowTexts(const Params& params, std::initializer_list<const char*> keys)
 {
-    for (const char* key : keys)
-        if (params.has(key)) params.text(key);
+    for (const char* key : keys) params.optionalText(key);
 }
 
 void ignore(int) {}
 }  // namespace
 
-void QTVornel::readBaseStationAES(json command) { config::run(command, kAES, ignore); }
+void QTVornel::readBaseStationAES(json command) { cmd::run(command, kAES, ignore); }
 
 void QTVornel::writeBaseStationAES(json command)
 {
     const Handler handler{kAES.funId, kAES.slot, Start::BaseThenTag};
-    config::run(command, handler, [&](int) { allowTexts(Params(command), {"value"}); });
+    cmd::run(command, handler, [&](int) { allowTexts(Params(command), {"value"}); });
 }
 
 void QTVornel::copyBaseStationAES(json command)
 {
     const Handler handler{0xF0106, &Tags::baseStationAES_Tag, Start::BaseThenTag};
-    config::run(command, handler,
+    cmd::run(command, handler,
                 [&](int) { allowTexts(Params(command), {"destBaseID", "sourceBaseID"}); });
 }
 
-void QTVornel::readBaseStationClock(json command) { config::run(command, kClock, ignore); }
+void QTVornel::readBaseStationClock(json command) { cmd::run(command, kClock, ignore); }
 
 void QTVornel::writeBaseStationClock(json command)
 {
-    config::run(command, kClock,
+    cmd::run(command, kClock,
                 [&](int) { requireTexts(Params(command), {"HOUR", "MIN", "SEC"}); });
 }
 
-void QTVornel::readBaseStationTcpIp(json command) { config::run(command, kTcpIp, ignore); }
+void QTVornel::readBaseStationTcpIp(json command) { cmd::run(command, kTcpIp, ignore); }
 
 void QTVornel::writeBaseStationTcpIp(json command)
 {
-    config::run(command, kTcpIp, [&](int) {
+    cmd::run(command, kTcpIp, [&](int) {
         requireTexts(Params(command), {"ip", "mask", "gateway", "mac"});
     });
 }
@@ -67,10 +67,10 @@ void QTVornel::writeBaseStationTcpIp(json command)
 void QTVornel::writeKeyFSN(json command)
 {
     const Handler handler{0x1B1, &Tags::writeKeyFSN_Tag, Start::TagOnly};
-    config::run(command, handler, [&](int) {
+    cmd::run(command, handler, [&](int) {
         const Params params(command);
         if (!params.has("keySnList")) return;
-        for (const json& entry : config::listEntries(params.value(), "keySnList")) {
+        for (const json& entry : cmd::KeypadList(params.value(), "keySnList").entries()) {
             entry.at("keySnOld").get<std::string>();
             entry.at("keySnNew").get<std::string>();
         }

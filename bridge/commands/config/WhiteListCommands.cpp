@@ -3,38 +3,40 @@
 // a keypad list and send nothing.
 #include <string>
 
-#include "commands/config/ConfigFrame.h"
-#include "commands/config/KeypadFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/RequestReader.h"
+#include "commands/config/PendingReads.h"
+#include "commands/config/WhiteListText.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
 
-using config::ErrorTag;
-using config::Handler;
-using config::Start;
+using cmd::ErrorTag;
+using cmd::Handler;
+using cmd::Start;
 using T = Json_PacketTag_Type;
 
 namespace {
 std::string whiteListOf(const json& command)
 {
-    return config::whiteListText(config::listEntries(command, "keySnList"));
+    return config::whiteListText(cmd::KeypadList(command, "keySnList").entries());
 }
 
 // addWhiteList and delWhiteList: nothing to send is a rejected command.
 void changeWhiteList(const json& command, const Handler& handler,
                      bool (*request)(uint8_t baseId, const char* keySnList))
 {
-    config::run(command, handler, [&](int baseId) {
+    cmd::run(command, handler, [&](int baseId) {
         const std::string keySnList = whiteListOf(command);
-        if (keySnList.empty()) config::reject();
-        request(config::low8(baseId), keySnList.c_str());
+        if (keySnList.empty()) cmd::reject();
+        request(cmd::low8(baseId), keySnList.c_str());
     });
 }
 
 // lockKeypad and unlockKeypad: the serial numbers are checked and go nowhere.
 void checkKeypads(const json& command, const Handler& handler)
 {
-    config::run(command, handler, [&](int) {
-        for (const json& entry : config::listEntries(command, "keySnList")) config::keySnOf(entry);
+    cmd::run(command, handler, [&](int) {
+        for (const json& entry : cmd::KeypadList(command, "keySnList").entries()) cmd::keySnOf(entry);
     });
 }
 }  // namespace
@@ -47,12 +49,12 @@ void QTVornel::readWhiteList(nlohmann::json command)
 void QTVornel::writeWhiteList(nlohmann::json command)
 {
     const Handler handler{0xF0091, &T::whiteList_Tag, Start::TagThenBase, ErrorTag::Slot};
-    config::run(command, handler, [&](int baseId) {
+    cmd::run(command, handler, [&](int baseId) {
         const std::string keySnList = whiteListOf(command);
         if (keySnList.empty())
-            CleWhiteList(config::low8(baseId));
+            CleWhiteList(cmd::low8(baseId));
         else
-            SetWhiteList(config::low8(baseId), keySnList.c_str());
+            SetWhiteList(cmd::low8(baseId), keySnList.c_str());
     });
 }
 

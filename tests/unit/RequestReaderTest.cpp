@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "commands/config/ConfigFrame.h"
+#include "commands/common/HandlerFrame.h"
+#include "commands/common/RequestReader.h"
+#include "commands/config/PendingReads.h"
+#include "core/Numbers.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 
-using config::ErrorTag;
-using config::Handler;
-using config::Params;
-using config::Start;
+using cmd::ErrorTag;
+using cmd::Handler;
+using cmd::Params;
+using cmd::Start;
 
 namespace {
 
@@ -24,7 +27,7 @@ using testsupport::drainTx;
 using Tags = Json_PacketTag_Type;
 const PacketTagSlot kSlot = &Tags::baseStationClock_Tag;
 
-class ConfigFrame : public ::testing::Test {
+class HandlerFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -43,19 +46,19 @@ std::vector<uint8_t> bytesOf(const std::array<uint8_t, 4>& code)
 
 // ---------------------------------------------------------------- handler frame
 
-TEST_F(ConfigFrame, RejectedCheckReportsWithTheCommandTagAfterStoringIt)
+TEST_F(HandlerFrame, RejectedCheckReportsWithTheCommandTagAfterStoringIt)
 {
     int seenBase = -1;
-    config::run(json{{"packetTag", "t1"}, {"baseId", 257}}, {0xF0024, kSlot}, [&](int baseId) {
+    cmd::run(json{{"packetTag", "t1"}, {"baseId", 257}}, {0xF0024, kSlot}, [&](int baseId) {
         seenBase = baseId;
-        config::reject();
+        cmd::reject();
     });
     EXPECT_EQ(seenBase, 257);
     EXPECT_EQ(tagOf(kSlot), "t1");
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0024, "t1")});
 }
 
-TEST_F(ConfigFrame, StartOrderDecidesWhetherABadBaseIdReplacesTheSlot)
+TEST_F(HandlerFrame, StartOrderDecidesWhetherABadBaseIdReplacesTheSlot)
 {
     struct Case {
         Start start;
@@ -65,7 +68,7 @@ TEST_F(ConfigFrame, StartOrderDecidesWhetherABadBaseIdReplacesTheSlot)
     for (const Case& c : cases) {
         storeTag(kSlot, "old");
         bool ran = false;
-        config::run(json{{"packetTag", "new"}, {"baseId", "1"}}, {0x24, kSlot, c.start},
+        cmd::run(json{{"packetTag", "new"}, {"baseId", "1"}}, {0x24, kSlot, c.start},
                     [&](int) { ran = true; });
         EXPECT_FALSE(ran);
         EXPECT_EQ(tagOf(kSlot), c.expectedSlot);
@@ -73,41 +76,41 @@ TEST_F(ConfigFrame, StartOrderDecidesWhetherABadBaseIdReplacesTheSlot)
     }
 }
 
-TEST_F(ConfigFrame, TagOnlyAndTagIfPresentDoNotReadTheBaseId)
+TEST_F(HandlerFrame, TagOnlyAndTagIfPresentDoNotReadTheBaseId)
 {
     int seenBase = -1;
-    config::run(json{{"packetTag", "p"}, {"baseId", "not a number"}}, {1, kSlot, Start::TagOnly},
+    cmd::run(json{{"packetTag", "p"}, {"baseId", "not a number"}}, {1, kSlot, Start::TagOnly},
                 [&](int baseId) { seenBase = baseId; });
     EXPECT_EQ(seenBase, 0);
     EXPECT_EQ(tagOf(kSlot), "p");
 
     for (const json& command : {json{{"baseId", 3}}, json{{"packetTag", nullptr}}}) {
         seenBase = -1;
-        config::run(command, {1, kSlot, Start::TagIfPresent}, [&](int baseId) { seenBase = baseId; });
+        cmd::run(command, {1, kSlot, Start::TagIfPresent}, [&](int baseId) { seenBase = baseId; });
         EXPECT_EQ(seenBase, 0);
         EXPECT_EQ(tagOf(kSlot), "p");
     }
     EXPECT_TRUE(drainTx().empty());
 }
 
-TEST_F(ConfigFrame, ExceptionWithoutReadableTagEscapesOrUsesTheSlot)
+TEST_F(HandlerFrame, ExceptionWithoutReadableTagEscapesOrUsesTheSlot)
 {
     const json noTag{{"baseId", 1}};
     // Reading the tag again fails a second time: the dispatcher reports it.
-    EXPECT_THROW(config::run(noTag, {0xF0049, kSlot}, [](int) {}), json::exception);
+    EXPECT_THROW(cmd::run(noTag, {0xF0049, kSlot}, [](int) {}), json::exception);
     EXPECT_TRUE(drainTx().empty());
 
-    config::run(noTag, {0xF0049, kSlot, Start::TagThenBase, ErrorTag::Slot}, [](int) {});
+    cmd::run(noTag, {0xF0049, kSlot, Start::TagThenBase, ErrorTag::Slot}, [](int) {});
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0049, "old")});
 
-    config::run(json{{"packetTag", 5}}, {0xF0001, kSlot, Start::TagIfPresent, ErrorTag::Slot},
+    cmd::run(json{{"packetTag", 5}}, {0xF0001, kSlot, Start::TagIfPresent, ErrorTag::Slot},
                 [](int) {});
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0001, "old")});
 }
 
-TEST_F(ConfigFrame, WorkDoneBeforeAFailureStaysDone)
+TEST_F(HandlerFrame, WorkDoneBeforeAFailureStaysDone)
 {
-    config::run(json{{"packetTag", "w"}, {"baseId", 1}}, {0xF0083, kSlot}, [](int) {
+    cmd::run(json{{"packetTag", "w"}, {"baseId", 1}}, {0xF0083, kSlot}, [](int) {
         BasePer_Q.push(7);
         json().at("missing");
     });
@@ -117,7 +120,7 @@ TEST_F(ConfigFrame, WorkDoneBeforeAFailureStaysDone)
 
 // ---------------------------------------------------------------- numbers
 
-TEST(ConfigNumbers, JsonNumbersBecomeIntegersWithoutUndefinedCuts)
+TEST(ReaderNumbers, JsonNumbersBecomeIntegersWithoutUndefinedCuts)
 {
     struct Case {
         json value;
@@ -134,19 +137,19 @@ TEST(ConfigNumbers, JsonNumbersBecomeIntegersWithoutUndefinedCuts)
         {-1e300, 0},        // saturates to -2^63
         {9.5e18, static_cast<int>(static_cast<uint64_t>(9.5e18))},
     };
-    for (const Case& c : cases) EXPECT_EQ(config::jsonInt(c.value), c.expected) << c.value.dump();
-    EXPECT_EQ(config::low8(config::baseIdOf(json{{"baseId", 257}})), 1);
+    for (const Case& c : cases) EXPECT_EQ(jsonInt(c.value), c.expected) << c.value.dump();
+    EXPECT_EQ(cmd::low8(cmd::readBaseId(json{{"baseId", 257}})), 1);
 }
 
-TEST(ConfigNumbers, OtherJsonTypesAndNonFiniteNumbersFail)
+TEST(ReaderNumbers, OtherJsonTypesAndNonFiniteNumbersFail)
 {
     for (const json& value : {json("1"), json(true), json(nullptr), json::array({1}),
                               json(std::nan("")), json(std::numeric_limits<double>::infinity())})
-        EXPECT_THROW(config::jsonInt(value), std::exception) << value.dump();
-    EXPECT_THROW(config::baseIdOf(json::object()), std::exception);
+        EXPECT_THROW(jsonInt(value), std::exception) << value.dump();
+    EXPECT_THROW(cmd::readBaseId(json::object()), std::exception);
 }
 
-TEST(ConfigNumbers, RangeChecksCompareTheFullIntegerAsUnsigned)
+TEST(ReaderNumbers, RangeChecksCompareTheFullIntegerAsUnsigned)
 {
     struct Case {
         int value;
@@ -161,15 +164,15 @@ TEST(ConfigNumbers, RangeChecksCompareTheFullIntegerAsUnsigned)
     };
     for (const Case& c : cases) {
         if (c.accepted)
-            EXPECT_EQ(config::checkRange(c.value, c.low, c.high), c.value) << c.value;
+            EXPECT_EQ(cmd::checkRange(c.value, c.low, c.high), c.value) << c.value;
         else
-            EXPECT_THROW(config::checkRange(c.value, c.low, c.high), config::Rejected) << c.value;
+            EXPECT_THROW(cmd::checkRange(c.value, c.low, c.high), cmd::Rejected) << c.value;
     }
 }
 
 // ---------------------------------------------------------------- params
 
-TEST(ConfigParams, MissingOrNullParamsReadAsEmptyObject)
+TEST(ReaderParams, MissingOrNullParamsReadAsEmptyObject)
 {
     for (const json& command : {json{{"fun", "x"}}, json{{"params", nullptr}}}) {
         const Params params(command);
@@ -178,7 +181,7 @@ TEST(ConfigParams, MissingOrNullParamsReadAsEmptyObject)
     }
 }
 
-TEST(ConfigParams, ParamsThatIsNotAnObjectFailsOnAnyKey)
+TEST(ReaderParams, ParamsThatIsNotAnObjectFailsOnAnyKey)
 {
     for (const json& value : {json::array({"1"}), json("1"), json(1)}) {
         const Params params(json{{"params", value}});
@@ -187,7 +190,7 @@ TEST(ConfigParams, ParamsThatIsNotAnObjectFailsOnAnyKey)
     }
 }
 
-TEST(ConfigParams, OptionalKeysCountNullAsAbsentAndRequiredKeysMustBeTexts)
+TEST(ReaderParams, OptionalKeysCountNullAsAbsentAndRequiredKeysMustBeTexts)
 {
     const Params params(json{{"params", {{"a", nullptr}, {"b", 5}, {"c", "7"}}}});
     EXPECT_FALSE(params.has("a"));
@@ -197,7 +200,7 @@ TEST(ConfigParams, OptionalKeysCountNullAsAbsentAndRequiredKeysMustBeTexts)
     EXPECT_EQ(params.text("c"), "7");
 }
 
-TEST(ConfigParams, DecimalTextsReadAsAtoiSaturatedThenCut)
+TEST(ReaderParams, DecimalTextsReadAsAtoiSaturatedThenCut)
 {
     struct Case {
         const char* text;
@@ -224,7 +227,7 @@ TEST(ConfigParams, DecimalTextsReadAsAtoiSaturatedThenCut)
     }
 }
 
-TEST(ConfigParams, RangedRejectsOutsideTheBounds)
+TEST(ReaderParams, RangedRejectsOutsideTheBounds)
 {
     struct Case {
         const char* text;
@@ -237,13 +240,13 @@ TEST(ConfigParams, RangedRejectsOutsideTheBounds)
         if (c.accepted)
             EXPECT_EQ(params.ranged("v", 1, 255), std::atoi(c.text)) << c.text;
         else
-            EXPECT_THROW(params.ranged("v", 1, 255), config::Rejected) << c.text;
+            EXPECT_THROW(params.ranged("v", 1, 255), cmd::Rejected) << c.text;
     }
 }
 
 // ---------------------------------------------------------------- codes
 
-TEST(ConfigCodes, HexCodeTakesFourPairsInTextOrder)
+TEST(ReaderCodes, HexCodeTakesFourPairsInTextOrder)
 {
     struct Case {
         const char* text;
@@ -258,10 +261,10 @@ TEST(ConfigCodes, HexCodeTakesFourPairsInTextOrder)
         {"zz1G", {0x00, 0x01, 0x00, 0x00}},
         {"", {0, 0, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(bytesOf(config::hexCode(c.text)), c.bytes) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(bytesOf(cmd::hexCode(c.text)), c.bytes) << c.text;
 }
 
-TEST(ConfigCodes, HexWordReadsQtsBase16AndKeepsLow16Bits)
+TEST(ReaderCodes, HexWordReadsQtsBase16AndKeepsLow16Bits)
 {
     struct Case {
         const char* text;
@@ -269,14 +272,14 @@ TEST(ConfigCodes, HexWordReadsQtsBase16AndKeepsLow16Bits)
     };
     const Case cases[] = {{"1A2B", 0x1A2B}, {"zz", 0},      {"12345", 0x2345},
                           {"", 0},          {"FFFFFFFF", 0}, {"ffff", 0xFFFF}};
-    for (const Case& c : cases) EXPECT_EQ(config::hexWord(c.text), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(cmd::hexWord(c.text), c.value) << c.text;
 }
 
 // ---------------------------------------------------------------- device texts
 
-TEST(ConfigTexts, LengthCountsTheNulOrNotAndMustFitEightBits)
+TEST(ReaderTexts, LengthCountsTheNulOrNotAndMustFitEightBits)
 {
-    using config::Length;
+    using cmd::Length;
     struct Case {
         std::string utf8;
         Length rule;
@@ -295,19 +298,19 @@ TEST(ConfigTexts, LengthCountsTheNulOrNotAndMustFitEightBits)
     };
     for (const Case& c : cases) {
         if (c.length < 0) {
-            EXPECT_THROW(config::deviceText(c.utf8, c.rule), config::Rejected) << c.utf8.size();
+            EXPECT_THROW(cmd::deviceText(c.utf8, c.rule), cmd::Rejected) << c.utf8.size();
             continue;
         }
-        const config::DeviceText text = config::deviceText(c.utf8, c.rule);
+        const cmd::DeviceText text = cmd::deviceText(c.utf8, c.rule);
         EXPECT_EQ(text.length, c.length) << c.utf8;
         EXPECT_EQ(text.data()[text.gbk.size()], '\0');
     }
-    EXPECT_EQ(config::deviceText("\xE4\xB8\xAD", Length::WithoutNul).gbk, "\xD6\xD0");
+    EXPECT_EQ(cmd::deviceText("\xE4\xB8\xAD", Length::WithoutNul).gbk, "\xD6\xD0");
 }
 
 // ---------------------------------------------------------------- pending reads
 
-TEST(ConfigPending, KindsAreQueuedOnceOrCountTimes)
+TEST(PendingReads, KindsAreQueuedOnceOrCountTimes)
 {
     BasePer_Q.clear();
     config::queueIfAccepted(false, BasePer_Q, 4);
@@ -334,7 +337,7 @@ int fakeCountRead(uint8_t base)
 }
 }  // namespace
 
-TEST_F(ConfigFrame, SimpleReadsQueueByTheirResult)
+TEST_F(HandlerFrame, SimpleReadsQueueByTheirResult)
 {
     const json command{{"packetTag", "r"}, {"baseId", 513}};
     g_boolResult = true;
@@ -353,7 +356,7 @@ TEST_F(ConfigFrame, SimpleReadsQueueByTheirResult)
     EXPECT_TRUE(drainTx().empty());
 }
 
-TEST_F(ConfigFrame, SimpleReadWithABadBaseIdMakesNoRequest)
+TEST_F(HandlerFrame, SimpleReadWithABadBaseIdMakesNoRequest)
 {
     g_requestedBase = -1;
     config::simpleRead(json{{"packetTag", "r"}, {"baseId", "1"}}, {0xF0034, kSlot}, fakeBoolRead,
@@ -365,50 +368,59 @@ TEST_F(ConfigFrame, SimpleReadWithABadBaseIdMakesNoRequest)
 
 // ---------------------------------------------------------------- keypads
 
-TEST(ConfigKeypads, ListEntriesFollowTheListRules)
+TEST(ReaderKeypads, ListsCountByTheirShapeAndOnlyArraysHaveEntries)
 {
     struct Case {
         json holder;
-        int entries;  // -1: fails
+        size_t count;
+        int entries;  // -1: fails at the first entry
     };
     const Case cases[] = {
-        {json::object(), 0},
-        {json{{"keySnList", nullptr}}, 0},
-        {json{{"keySnList", json::array()}}, 0},
-        {json{{"keySnList", json::object()}}, 0},
-        {json{{"keySnList", json::array({json{{"keySn", "1"}}, json{{"keySn", "2"}}})}}, 2},
-        {json{{"keySnList", json{{"keySn", "1"}}}}, -1},
-        {json{{"keySnList", "1"}}, -1},
-        {json{{"keySnList", 1}}, -1},
+        {json::object(), 0, 0},
+        {json{{"keySnList", nullptr}}, 0, 0},
+        {json{{"keySnList", json::array()}}, 0, 0},
+        {json{{"keySnList", json::object()}}, 0, 0},
+        {json{{"keySnList", json::array({json{{"keySn", "1"}}, json{{"keySn", "2"}}})}}, 2, 2},
+        {json{{"keySnList", json{{"keySn", "1"}}}}, 1, -1},
+        {json{{"keySnList", json{{"a", 1}, {"b", 2}}}}, 2, -1},
+        {json{{"keySnList", "1"}}, 1, -1},
+        {json{{"keySnList", 1}}, 1, -1},
+        {json{{"keySnList", false}}, 1, -1},
     };
     for (const Case& c : cases) {
-        if (c.entries < 0)
-            EXPECT_THROW(config::listEntries(c.holder, "keySnList"), std::exception) << c.holder.dump();
-        else
-            EXPECT_EQ(config::listEntries(c.holder, "keySnList").size(), static_cast<size_t>(c.entries))
-                << c.holder.dump();
+        const cmd::KeypadList list(c.holder, "keySnList");
+        EXPECT_EQ(list.count(), c.count) << c.holder.dump();
+        if (c.entries < 0) {
+            EXPECT_THROW(list.entries(), std::exception) << c.holder.dump();
+            EXPECT_THROW(list.entry(0), std::exception) << c.holder.dump();
+        } else {
+            EXPECT_EQ(list.entries().size(), static_cast<size_t>(c.entries)) << c.holder.dump();
+        }
     }
+    const json second = {{"keySn", "2"}};
+    EXPECT_EQ(cmd::KeypadList(json{{"keySnList", {json::object(), second}}}, "keySnList").entry(1),
+              second);
 }
 
-TEST(ConfigKeypads, SerialsThatNameNoSingleKeypadAreRejected)
+TEST(ReaderKeypads, SerialsThatNameNoSingleKeypadAreRejected)
 {
-    EXPECT_EQ(config::keySnOf(json{{"keySn", "1000000001"}}), 1000000001ULL);
-    EXPECT_EQ(config::keySnOf(json{{"keySn", "18446744073709551615"}}), 18446744073709551615ULL);
-    EXPECT_EQ(config::keySnOf(json{{"old", "0007"}}, "old"), 7ULL);
+    EXPECT_EQ(cmd::keySnOf(json{{"keySn", "1000000001"}}), 1000000001ULL);
+    EXPECT_EQ(cmd::keySnOf(json{{"keySn", "18446744073709551615"}}), 18446744073709551615ULL);
+    EXPECT_EQ(cmd::keySnOf(json{{"old", "0007"}}, "old"), 7ULL);
     for (const char* text : {"0", "", "12ab", " 12", "-1", "18446744073709551616"})
-        EXPECT_THROW(config::keySnOf(json{{"keySn", text}}), config::Rejected) << text;
-    EXPECT_THROW(config::keySnOf(json{{"keySn", 12}}), json::type_error);
-    EXPECT_THROW(config::keySnOf(json::object()), json::out_of_range);
+        EXPECT_THROW(cmd::keySnOf(json{{"keySn", text}}), cmd::Rejected) << text;
+    EXPECT_THROW(cmd::keySnOf(json{{"keySn", 12}}), json::type_error);
+    EXPECT_THROW(cmd::keySnOf(json::object()), json::out_of_range);
 }
 
-TEST(ConfigKeypads, TargetTakesTheBaseOfTheFirstEqualSerialElseTheFallback)
+TEST(ReaderKeypads, TargetTakesTheBaseOfTheFirstEqualSerialElseTheFallback)
 {
     replaceKeyList({{"2", "0012"}, {"258", "12"}, {"4", "12"}});
-    const config::KeypadTarget listed = config::keypadTarget(json{{"keySn", "12"}}, 9);
+    const cmd::KeypadTarget listed = cmd::keypadTarget(json{{"keySn", "12"}}, 9);
     EXPECT_EQ(listed.keySn, 12ULL);
     EXPECT_EQ(listed.keySnText, "12");
     EXPECT_EQ(listed.baseId, 2);  // 258, low 8 bits
-    EXPECT_EQ(config::keypadTarget(json{{"keySn", "0012"}}, 9).baseId, 2);
-    EXPECT_EQ(config::keypadTarget(json{{"keySn", "99"}}, 257).baseId, 1);
+    EXPECT_EQ(cmd::keypadTarget(json{{"keySn", "0012"}}, 9).baseId, 2);
+    EXPECT_EQ(cmd::keypadTarget(json{{"keySn", "99"}}, 257).baseId, 1);
     replaceKeyList({});
 }

@@ -1,0 +1,47 @@
+#include "commands/common/HandlerFrame.h"
+
+#include <exception>
+
+#include "commands/common/RequestReader.h"
+
+namespace cmd {
+
+namespace {
+int startSteps(const json& command, const Handler& handler)
+{
+    switch (handler.start) {
+    case Start::TagThenBase:
+        storeCommandTag(command, handler.slot);
+        return readBaseId(command);
+    case Start::BaseThenTag: {
+        const int baseId = readBaseId(command);
+        storeCommandTag(command, handler.slot);
+        return baseId;
+    }
+    case Start::TagOnly:
+        storeCommandTag(command, handler.slot);
+        return 0;
+    case Start::TagIfPresent: {
+        const auto tag = command.find("packetTag");
+        if (tag != command.end() && !tag->is_null()) storeTag(handler.slot, tag->get<std::string>());
+        return 0;
+    }
+    }
+    return 0;
+}
+}  // namespace
+
+void run(const json& command, const Handler& handler, const std::function<void(int baseId)>& body)
+{
+    try {
+        body(startSteps(command, handler));
+    } catch (const Rejected&) {
+        SetJsonErr("20004", handler.funId, readTag(command));
+    } catch (const std::exception&) {
+        const std::string tag =
+            handler.errorTag == ErrorTag::Slot ? tagOf(handler.slot) : readTag(command);
+        SetJsonErr("20004", handler.funId, tag);
+    }
+}
+
+}  // namespace cmd

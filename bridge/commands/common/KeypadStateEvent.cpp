@@ -1,0 +1,41 @@
+#include "commands/common/KeypadStateEvent.h"
+
+#include <mutex>
+
+#include "core/Numbers.h"
+#include "core/SharedRecords.h"
+
+namespace cmd {
+
+const char* const kEveryKeypad = "0000000000";
+
+namespace {
+// The first listed entry with this serial text; the caller holds hMutex_Web_KeyList_L.
+const KeyList_Type* findListed(const std::string& keySnText)
+{
+    for (const KeyList_Type& entry : Web_KeyList_L)
+        if (entry.keySn == keySnText) return &entry;
+    return nullptr;
+}
+}  // namespace
+
+json keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
+                      const std::string& keySn, const char* state)
+{
+    return {{"baseId", baseId},
+            {"fun", fun},
+            {"infos", {{"keySn", keySn}, {"state", state}}},
+            {"packetTag", packetTag}};
+}
+
+bool answerIfListed(const std::string& fun, const std::string& keySnText,
+                    const std::string& packetTag)
+{
+    std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
+    const KeyList_Type* found = findListed(keySnText);
+    if (found == nullptr) return false;
+    pushTx(dumpCompact(keypadStateEvent(fun, leadingInt(found->baseId), packetTag, keySnText)));
+    return true;
+}
+
+}  // namespace cmd

@@ -1,0 +1,195 @@
+#include "commands/common/RequestReader.h"
+
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include <QString>
+
+#include "core/Numbers.h"
+#include "core/TextHelpers.h"
+
+namespace cmd {
+
+// ---------------------------------------------------------------- failures
+
+const char* Rejected::what() const noexcept { return "parameter rejected"; }
+
+void reject() { throw Rejected(); }
+
+// ---------------------------------------------------------------- envelope
+
+std::string readTag(const json& command) { return command.at("packetTag").get<std::string>(); }
+
+std::string storeCommandTag(const json& command, PacketTagSlot slot)
+{
+    std::string tag = readTag(command);
+    storeTag(slot, tag);
+    return tag;
+}
+
+json echoedTag(const json& command)
+{
+    const auto tag = command.find("packetTag");
+    return tag == command.end() ? json(nullptr) : *tag;
+}
+
+int readBaseId(const json& command) { return jsonInt(command.at("baseId")); }
+
+uint8_t readBaseIdByte(const json& command) { return low8(readBaseId(command)); }
+
+// ---------------------------------------------------------------- numbers
+
+int checkRange(int value, unsigned low, unsigned high)
+{
+    const unsigned asUnsigned = static_cast<unsigned>(value);
+    if (asUnsigned < low || asUnsigned > high) reject();
+    return value;
+}
+
+// ---------------------------------------------------------------- members
+
+Members::Members(json object) : m_object(std::move(object)) {}
+
+bool Members::has(const char* key) const
+{
+    if (!m_object.is_object()) throw std::invalid_argument("not a JSON object");
+    const auto found = m_object.find(key);
+    return found != m_object.end() && !found->is_null();
+}
+
+const json& Members::at(const char* key) const { return m_object.at(key); }
+
+std::string Members::text(const char* key) const { return at(key).get<std::string>(); }
+
+std::optional<std::string> Members::optionalText(const char* key) const
+{
+    if (!has(key)) return std::nullopt;
+    return text(key);
+}
+
+int Members::integer(const char* key) const { return leadingInt(text(key)); }
+
+uint8_t Members::byte(const char* key) const { return low8(integer(key)); }
+
+uint16_t Members::word(const char* key) const { return low16(integer(key)); }
+
+int Members::ranged(const char* key, unsigned low, unsigned high) const
+{
+    return checkRange(integer(key), low, high);
+}
+
+namespace {
+json paramsOf(const json& command)
+{
+    const auto params = command.find("params");
+    if (params == command.end() || params->is_null()) return json::object();
+    return *params;
+}
+}  // namespace
+
+Params::Params(const json& command) : Members(paramsOf(command)) {}
+
+// ---------------------------------------------------------------- device texts
+
+std::optional<uint8_t> textLength(size_t bytes, Length rule)
+{
+    const size_t length = bytes + (rule == Length::WithNul ? 1 : 0);
+    if (length > std::numeric_limits<uint8_t>::max()) return std::nullopt;
+    return static_cast<uint8_t>(length);
+}
+
+DeviceText deviceText(const std::string& utf8, Length rule)
+{
+    DeviceText text;
+    text.gbk = utf8ToGbk(utf8);
+    const std::optional<uint8_t> length = textLength(text.gbk.size(), rule);
+    if (!length) reject();
+    text.length = *length;
+    return text;
+}
+
+// ---------------------------------------------------------------- codes
+
+std::array<uint8_t, 4> hexCode(const std::string& text)
+{
+    const std::string gbk = utf8ToGbk(text);
+    std::array<uint8_t, 4> code{};
+    for (size_t i = 0; i < code.size(); ++i) {
+        const size_t at = 2 * i;
+        if (at >= gbk.size()) break;
+        const std::string pair = gbk.substr(at, 2);
+        code[i] = low8(std::strtol(pair.c_str(), nullptr, 16));
+    }
+    return code;
+}
+
+uint16_t hexWord(const std::string& text)
+{
+    return low16(QString::fromStdString(text).toInt(nullptr, 16));
+}
+
+// ---------------------------------------------------------------- keypads
+
+namespace {
+json listOf(const json& holder, const char* key)
+{
+    const auto list = holder.find(key);
+    return list == holder.end() ? json(nullptr) : *list;
+}
+}  // namespace
+
+KeypadList::KeypadList(const json& holder, const char* key) : m_list(listOf(holder, key)) {}
+
+size_t KeypadList::count() const
+{
+    if (m_list.is_null()) return 0;
+    if (m_list.is_array() || m_list.is_object()) return m_list.size();
+    return 1;
+}
+
+const json& KeypadList::entry(size_t index) const
+{
+    if (!m_list.is_array()) throw std::invalid_argument("keypad list cannot be addressed by index");
+    return m_list.at(index);
+}
+
+std::vector<json> KeypadList::entries() const
+{
+    std::vector<json> all;
+    for (size_t i = 0, n = count(); i < n; ++i) all.push_back(entry(i));
+    return all;
+}
+
+unsigned long long keySnOf(const json& entry, const char* key)
+{
+    const auto keySn = parseKeySn(entry.at(key).get<std::string>());
+    if (!keySn) reject();
+    return *keySn;
+}
+
+uint8_t keypadBase(const std::string& keySnText, int fallbackBaseId)
+{
+    return low8(resolveKeypadBase(keySnText, fallbackBaseId));
+}
+
+KeypadTarget keypadTarget(const json& entry, int fallbackBaseId)
+{
+    KeypadTarget target;
+    target.keySn = keySnOf(entry);
+    target.keySnText = entry.at("keySn").get<std::string>();
+    target.baseId = keypadBase(target.keySnText, fallbackBaseId);
+    return target;
+}
+
+KeypadTarget keypadOf(const json& entry, const json& command)
+{
+    KeypadTarget target;
+    target.keySn = keySnOf(entry);
+    target.keySnText = entry.at("keySn").get<std::string>();
+    const std::optional<int> listed = listedKeypadBase(target.keySnText);
+    target.baseId = low8(listed ? *listed : readBaseId(command));
+    return target;
+}
+
+}  // namespace cmd

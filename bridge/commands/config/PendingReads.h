@@ -1,0 +1,27 @@
+// What the configuration reads share: queueing the pending-read kind that
+// pairs a device reply with its read, by the SDK's result, and the plain reads
+// built from it.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/common/HandlerFrame.h"
+#include "core/SharedRecords.h"
+
+namespace config {
+
+// Queues the kind once when the SDK accepted the request.
+void queueIfAccepted(bool accepted, PendingReadQueue& queue, int kind);
+// Queues the kind count times, one push after another; none for 0 or less.
+void queueCount(int count, PendingReadQueue& queue, int kind);
+
+// The plain reads: store the tag, read "baseId", one request with its low 8
+// bits, then the kind as the result says.
+void simpleRead(const json& command, const cmd::Handler& handler, bool (*request)(uint8_t),
+                PendingReadQueue& queue, int kind);
+void simpleRead(const json& command, const cmd::Handler& handler, int (*request)(uint8_t),
+                PendingReadQueue& queue, int kind);
+// A read whose result is not used.
+void simpleRead(const json& command, const cmd::Handler& handler, bool (*request)(uint8_t));
+
+}  // namespace config
