@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "core/AnswerModes.h"
-#include "core/InlineCommands.h"
-#include "core/Numbers.h"
+#include "commands/inline/InlineCommands.h"
+#include "util/Numbers.h"
 #include "core/QTVornel.h"
 
 namespace {

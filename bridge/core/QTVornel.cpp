@@ -12,9 +12,9 @@
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
-#include "core/TextHelpers.h"
-#include "core/WebSocketClientManager.h"
-#include "core/WebSocketServerManager.h"
+#include "util/TextHelpers.h"
+#include "transport/WebSocketClientManager.h"
+#include "transport/WebSocketServerManager.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
 

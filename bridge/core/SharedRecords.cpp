@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 
 namespace {
 template <typename T>

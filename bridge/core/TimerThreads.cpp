@@ -4,11 +4,11 @@
 
 #include <QDebug>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/Protocol.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
-#include "core/WebSocketClientManager.h"
+#include "transport/WebSocketClientManager.h"
 #include "core/WorkerThreads.h"
 
 namespace {

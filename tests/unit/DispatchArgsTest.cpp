@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/common/RequestReader.h"
-#include "core/InlineCommands.h"
+#include "commands/inline/InlineCommands.h"
 
 using cmd::echoedTag;
 using cmd::readBaseIdByte;

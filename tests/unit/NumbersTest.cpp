@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 
 TEST(LeadingInt, ReadsLikeAtoiAndSaturates)
 {

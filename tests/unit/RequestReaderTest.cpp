@@ -10,7 +10,7 @@
 #include "commands/common/HandlerFrame.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/SendThread.h"
+#include "transport/SendThread.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 
 TEST(Stringsplit, KeepsEmptyFields)
 {

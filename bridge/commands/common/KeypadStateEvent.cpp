@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/SharedRecords.h"
 
 namespace cmd {

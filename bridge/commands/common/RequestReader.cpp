@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "core/Numbers.h"
-#include "core/TextHelpers.h"
+#include "util/Numbers.h"
+#include "util/TextHelpers.h"
 
 namespace cmd {
 

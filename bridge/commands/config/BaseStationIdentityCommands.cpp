@@ -8,7 +8,7 @@
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
 #include "core/AnswerModes.h"
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"

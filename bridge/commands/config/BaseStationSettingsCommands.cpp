@@ -6,7 +6,7 @@
 #include "commands/config/PendingReads.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 #include "sdk/VX_SDK.h"
 
 using cmd::ErrorTag;

@@ -7,9 +7,9 @@
 #include "commands/common/HandlerFrame.h"
 #include "commands/common/KeypadStateEvent.h"
 #include "commands/common/RequestReader.h"
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/QTVornel.h"
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 #include "sdk/VX_SDK.h"
 
 using cmd::Start;

@@ -1,7 +1,7 @@
 #include "commands/config/WhiteListText.h"
 
 #include "commands/common/RequestReader.h"
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 
 namespace config {
 

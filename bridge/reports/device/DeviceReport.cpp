@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/QTVornel.h"
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 
 namespace {
 
@@ -75,31 +75,4 @@ void QTVornel::HDParamCallBackFunc(int baseId, int type, const char* data)
     } catch (const std::exception&) {
         // Nothing may leave into the SDK's thread (a copy of data that failed).
     }
-}
-
-// ---------------------------------------------------------------- shapes
-
-std::optional<DeviceEvent> wholeTextReport(const DeviceReport& report, const ReportRow& row)
-{
-    return eventOf(report, row, {{row.keys[0], report.data}});
-}
-
-std::optional<DeviceEvent> namedFieldsReport(const DeviceReport& report, const ReportRow& row)
-{
-    const ReportFields fields(report.data, row.separator);
-    json infos = json::object();
-    for (size_t k = 0; k < row.keys.size(); ++k)
-        if (row.keys[k] != nullptr) infos[row.keys[k]] = fields[k];
-    return eventOf(report, row, std::move(infos));
-}
-
-const char* okOrFail(const std::string& flag)
-{
-    return flag == "1" ? "OK" : "FAIL";
-}
-
-std::optional<DeviceEvent> flagReport(const DeviceReport& report, const ReportRow& row)
-{
-    const ReportFields fields(report.data, row.separator);
-    return eventOf(report, row, {{row.keys[0], okOrFail(fields[0])}});
 }

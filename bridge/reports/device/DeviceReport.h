@@ -74,7 +74,7 @@ bool isIgnoredReport(int type);
 const ReportRow* reportTableBegin();
 const ReportRow* reportTableEnd();
 
-// ---- shapes shared by several families
+// ---- shapes shared by several families (SharedShapeReports.cpp)
 // infos {key 0: the whole text}
 std::optional<DeviceEvent> wholeTextReport(const DeviceReport& report, const ReportRow& row);
 // infos {key k: field k} for every named key

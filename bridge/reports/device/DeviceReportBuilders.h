@@ -25,14 +25,14 @@ std::optional<DeviceEvent> silentUpdateExitReport(const DeviceReport&, const Rep
 // The firmware progress in percent of done out of total, clamped to 0..100.
 uint64_t firmwareProgress(const std::string& total, const std::string& done);
 
-// ---- pending-read answers (PendingReadAnswers.cpp)
+// ---- pending-read answers (PendingReadReports.cpp)
 std::optional<DeviceEvent> GetDevBaseId_Ch_RFPwr(const DeviceReport&, const ReportRow&);
 std::optional<DeviceEvent> GetBasePer(const DeviceReport&, const ReportRow&);
 std::optional<DeviceEvent> GetDevBaseMode_Ver_SN(const DeviceReport&, const ReportRow&);
 std::optional<DeviceEvent> pairModeTitleReport(const DeviceReport&, const ReportRow&);
 std::optional<DeviceEvent> channelListReport(const DeviceReport&, const ReportRow&);
 
-// ---- answer-mode acknowledgements (AnswerModeAcks.cpp)
+// ---- answer-mode acknowledgements (AnswerModeReports.cpp)
 std::optional<DeviceEvent> stopAcknowledgement(const DeviceReport&, const ReportRow&);
 std::optional<DeviceEvent> rushAnswerStarted(const DeviceReport&, const ReportRow&);
 std::optional<DeviceEvent> multipleQuestionsAcknowledgement(const DeviceReport&, const ReportRow&);

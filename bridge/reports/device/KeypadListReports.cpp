@@ -5,7 +5,7 @@
 #include <cmath>
 #include <list>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
 
 namespace {

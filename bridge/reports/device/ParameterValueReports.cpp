@@ -1,6 +1,6 @@
 // Parameter values whose report needs more than a shared shape: the hand-up
 // mode and the network settings.
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 // shared shape: the stop report, the rush-answer start and the
 // multiple-question steps.
 #include "core/AnswerModes.h"
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "core/AnswerModes.h"
 #include "core/ConsoleThread.h"
-#include "core/InlineCommands.h"
-#include "core/InlineCommandsCommon.h"
+#include "commands/inline/InlineCommands.h"
+#include "commands/inline/InlineFrame.h"
 #include "core/QTVornel.h"
-#include "core/WebSocketClientManager.h"
-#include "core/WebSocketServerManager.h"
+#include "transport/WebSocketClientManager.h"
+#include "transport/WebSocketServerManager.h"
 #include "sdk/VX_SDK.h"
 
 namespace inlinecmd {

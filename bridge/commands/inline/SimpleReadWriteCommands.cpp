@@ -1,7 +1,7 @@
 // Simple reads and writes of base-station and keypad settings. The answers
 // arrive later as device reports carrying the stored tag.
-#include "core/InlineCommands.h"
-#include "core/InlineCommandsCommon.h"
+#include "commands/inline/InlineCommands.h"
+#include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"
 
 namespace inlinecmd {

@@ -1,4 +1,4 @@
-#include "core/WebSocketServerManager.h"
+#include "transport/WebSocketServerManager.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/WebSocketClientManager.h"
+#include "transport/WebSocketClientManager.h"
 
 #include <QDebug>
 #include <QFileInfo>

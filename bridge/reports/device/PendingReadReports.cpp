@@ -3,9 +3,9 @@
 // reports the one value that kind asked for. "baseId" is sent as its low 8 bits.
 #include <cstdint>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/PendingReadKinds.h"
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 #include "reports/device/DeviceReportBuilders.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Firmware updates of the base station and of the keypads.
-#include "core/InlineCommands.h"
-#include "core/InlineCommandsCommon.h"
+#include "commands/inline/InlineCommands.h"
+#include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"
 
 namespace inlinecmd {

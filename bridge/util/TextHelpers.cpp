@@ -1,4 +1,4 @@
-#include "core/TextHelpers.h"
+#include "util/TextHelpers.h"
 
 #include <iconv.h>
 

@@ -1,6 +1,6 @@
 // Base-station commands and the stop commands that end an answer mode.
-#include "core/InlineCommands.h"
-#include "core/InlineCommandsCommon.h"
+#include "commands/inline/InlineCommands.h"
+#include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"
 
 namespace inlinecmd {

@@ -1,17 +1,17 @@
 // The send thread: the one consumer of WebS_Tx_Q. It holds events while there
 // is no peer, and hands each to the transport of the configured role.
-#include "core/SendThread.h"
+#include "transport/SendThread.h"
 
 #include <cstdint>
 #include <stdexcept>
 
-#include "core/Numbers.h"
+#include "util/Numbers.h"
 #include "core/Protocol.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/TrafficLog.h"
-#include "core/WebSocketClientManager.h"
-#include "core/WebSocketServerManager.h"
+#include "transport/WebSocketClientManager.h"
+#include "transport/WebSocketServerManager.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
 

@@ -1,7 +1,7 @@
 // "heartBeat" and "getSdkVer": answered at once, echoing "packetTag" with its
 // JSON type (null when absent). No "baseId" in either answer.
-#include "core/InlineCommands.h"
-#include "core/InlineCommandsCommon.h"
+#include "commands/inline/InlineCommands.h"
+#include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"
 
 namespace inlinecmd {
