@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/DispatchTable.h"
+#include "core/ErrorCodes.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/TrafficLog.h"
@@ -40,12 +41,12 @@ bool resolveBaseSn(json& command, const std::string& name)
     const std::string tag = tagOrZero(command);
     if (needsNoBaseSn(name)) return true;
     if (isAbsent(command, "baseSn")) {
-        SetJsonErr("30003", 0, tag);
+        SetJsonErr(kErrUnknownBaseSn, kNoFunId, tag);
         return false;
     }
     const int baseId = BaseSNToBaseID(command.at("baseSn").get<std::string>().c_str());
     if (baseId < 1) {
-        SetJsonErr("30003", 0, tag);
+        SetJsonErr(kErrUnknownBaseSn, kNoFunId, tag);
         return false;
     }
     command["baseId"] = baseId;
@@ -57,7 +58,7 @@ void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std:
     json command = json::parse(text);
     logTraffic("[WS_Rx]", text);
     if (isAbsent(command, "fun")) {
-        SetJsonErr("10001", 0, "0");
+        SetJsonErr(kErrBadCommand, kNoFunId, "0");
         return;
     }
     if (isAbsent(command, "baseId")) command["baseId"] = 0;
@@ -69,7 +70,7 @@ void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std:
         return;
     }
     // An unknown name of the "read"/"writ" group is dropped without an answer.
-    if (!inReadWriteGroup(name)) SetJsonErr("10002", 0, command.at("packetTag").get<std::string>());
+    if (!inReadWriteGroup(name)) SetJsonErr(kErrUnknownCommand, kNoFunId, command.at("packetTag").get<std::string>());
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::st
     try {
         dispatchCommand(app, settings, text);
     } catch (const std::exception&) {
-        SetJsonErr("10001", 0, "0");
+        SetJsonErr(kErrBadCommand, kNoFunId, "0");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QHostAddress>
 
+#include "core/ErrorCodes.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -337,7 +338,7 @@ void QTVornel::takeCommand(const QString& message)
         const json command = json::parse(text);
         const auto fun = command.find("fun");
         if (fun == command.end() || fun->is_null()) {
-            SetJsonErr("10001", 0, "0");
+            SetJsonErr(kErrBadCommand, kNoFunId, "0");
             return;
         }
         const auto list = command.find("baseSnList");
@@ -353,7 +354,7 @@ void QTVornel::takeCommand(const QString& message)
             pushRx(dumpCompact(single));
         }
     } catch (const std::exception&) {
-        SetJsonErr("10001", 0, "0");
+        SetJsonErr(kErrBadCommand, kNoFunId, "0");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "SimStation.h"
+#include "VX_SDK_ReportTypes.h"
 
 namespace vxsim {
 
@@ -156,7 +157,7 @@ using S = BaseSettings;
 void idBlock(Request& r, BaseStation& b)
 {
     const BaseSettings& s = b.settings;
-    r.send(b.id, 201, str(b.id) + ";" + str(s.channels.front()) + ";" + str(s.rfPower) + ";" +
+    r.send(b.id, kIdChannelPowerReport, str(b.id) + ";" + str(s.channels.front()) + ";" + str(s.rfPower) + ";" +
                           str(s.pathAdd) + ";" + b.sn + ";" + s.mode + ";" + b.version);
 }
 
@@ -167,7 +168,7 @@ void channels(Request& r, BaseStation& b)
     if (list.size() == 1) return idBlock(r, b);
     std::vector<std::string> texts;
     for (int channel : list) texts.push_back(str(channel));
-    r.send(b.id, 206, str(static_cast<long long>(list.size())) + ";" + joined(texts, ","));
+    r.send(b.id, kChannelListReport, str(static_cast<long long>(list.size())) + ";" + joined(texts, ","));
 }
 
 void setChannels(Request& r, BaseStation& b)
@@ -197,7 +198,7 @@ void setBaseId(Request& r)
 // Report 203: model;hardware version;software version;serial.
 void modelBlock(Request& r, BaseStation& b)
 {
-    r.send(b.id, 203, b.model + ";" + b.settings.hardwareVersion + ";" + b.version + ";" + b.sn);
+    r.send(b.id, kModelVersionSerialReport, b.model + ";" + b.settings.hardwareVersion + ";" + b.version + ";" + b.sn);
 }
 
 // The keypads on line (report 13): one report listing the keypads of every
@@ -207,12 +208,12 @@ void keypadsOnLine(Request& r)
     const int baseId = static_cast<int>(r.number(0));
     const std::vector<BaseStation*> stations = r.reached(baseId);
     if (stations.empty()) return;
-    r.send(baseId, 13, keypadRecords(r.keypads(), stations));
+    r.send(baseId, kScannedKeypadsReport, keypadRecords(r.keypads(), stations));
 }
 
 void baseKeypadList(Request& r, BaseStation& b)
 {
-    r.send(b.id, 11, keypadRecords(r.keypads(), {&b}));
+    r.send(b.id, kBaseKeypadListReport, keypadRecords(r.keypads(), {&b}));
 }
 
 // ---------------------------------------------------------------- settings
@@ -220,7 +221,7 @@ void baseKeypadList(Request& r, BaseStation& b)
 // Report 204: pair mode,title (GBK).
 void pairModeBlock(Request& r, BaseStation& b)
 {
-    r.send(b.id, 204, str(b.settings.pairMode) + "," + b.settings.title);
+    r.send(b.id, kPairModeTitleReport, str(b.settings.pairMode) + "," + b.settings.title);
 }
 
 void setTitle(Request& r, BaseStation& b)
@@ -229,7 +230,7 @@ void setTitle(Request& r, BaseStation& b)
     pairModeBlock(r, b);
 }
 
-void matchCode(Request& r, BaseStation& b) { r.send(b.id, 5, hexText(b.settings.matchCode)); }
+void matchCode(Request& r, BaseStation& b) { r.send(b.id, kMatchCodeReport, hexText(b.settings.matchCode)); }
 
 void setMatchCode(Request& r, BaseStation& b)
 {
@@ -238,12 +239,12 @@ void setMatchCode(Request& r, BaseStation& b)
 }
 
 // Report 60: mode,30 (the hand-up key).
-void handUpMode(Request& r, BaseStation& b) { r.send(b.id, 60, str(b.settings.handUpMode) + ",30"); }
+void handUpMode(Request& r, BaseStation& b) { r.send(b.id, kHandUpModeReport, str(b.settings.handUpMode) + ",30"); }
 
 void userText(Request& r, BaseStation& b)
 {
     const int id = static_cast<int>(r.number(1));
-    r.send(b.id, 25, str(id) + "," + b.settings.userTexts[id]);
+    r.send(b.id, kUserTextReport, str(id) + "," + b.settings.userTexts[id]);
 }
 
 void setUserText(Request& r, BaseStation& b)
@@ -252,7 +253,7 @@ void setUserText(Request& r, BaseStation& b)
     userText(r, b);
 }
 
-void votePassword(Request& r, BaseStation& b) { r.send(b.id, 24, b.settings.votePassword); }
+void votePassword(Request& r, BaseStation& b) { r.send(b.id, kVotePasswordReport, b.settings.votePassword); }
 
 void setVotePassword(Request& r, BaseStation& b)
 {
@@ -262,21 +263,21 @@ void setVotePassword(Request& r, BaseStation& b)
 
 void checkVotePassword(Request& r, BaseStation& b)
 {
-    r.send(b.id, 23, r.bytes(2) == b.settings.votePassword ? "1" : "0");
+    r.send(b.id, kVotePasswordCheckReport, r.bytes(2) == b.settings.votePassword ? "1" : "0");
 }
 
-void uid(Request& r, BaseStation& b) { r.send(b.id, 26, "UID" + b.sn); }
+void uid(Request& r, BaseStation& b) { r.send(b.id, kUidReport, "UID" + b.sn); }
 
 void bicPid(Request& r, BaseStation& b)
 {
-    r.send(b.id, 62, hex16(b.settings.bic) + "," + hex16(b.settings.pid));
+    r.send(b.id, kBicPidReport, hex16(b.settings.bic) + "," + hex16(b.settings.pid));
 }
 
 // Report 57: boot vibration;vote vibration;LED.
 void baseConfig(Request& r, BaseStation& b)
 {
     const BaseSettings& s = b.settings;
-    r.send(b.id, 57, str(s.bootVibration) + ";" + str(s.voteVibration) + ";" + str(s.led));
+    r.send(b.id, kBaseConfigReport, str(s.bootVibration) + ";" + str(s.voteVibration) + ";" + str(s.led));
 }
 
 void setBaseConfig(Request& r, BaseStation& b)
@@ -292,20 +293,20 @@ void setBaseConfig(Request& r, BaseStation& b)
 void setNfcUserName(Request& r, BaseStation& b)
 {
     b.settings.nfcUserName = r.bytes(2);
-    r.send(b.id, 43, kAccepted);
+    r.send(b.id, kNfcInfoReport, kAccepted);
 }
 
-void setNfcMatchCode(Request& r, BaseStation& b) { r.send(b.id, 43, kAccepted); }
+void setNfcMatchCode(Request& r, BaseStation& b) { r.send(b.id, kNfcInfoReport, kAccepted); }
 
 void emptyNfc(Request& r, BaseStation& b)
 {
     b.settings.nfcUserName.clear();
-    r.send(b.id, 45, kAccepted);
+    r.send(b.id, kNfcEmptiedReport, kAccepted);
 }
 
-void pauseSleep(Request& r, BaseStation& b) { r.send(b.id, 53, kAccepted); }
+void pauseSleep(Request& r, BaseStation& b) { r.send(b.id, kPauseSleepReport, kAccepted); }
 
-void resetDone(Request& r, BaseStation& b) { r.send(b.id, 42, kAccepted); }
+void resetDone(Request& r, BaseStation& b) { r.send(b.id, kResetReport, kAccepted); }
 
 // ---------------------------------------------------------------- keypad parameters
 
@@ -313,29 +314,29 @@ void resetDone(Request& r, BaseStation& b) { r.send(b.id, 42, kAccepted); }
 void keypadParameters(Request& r, BaseStation& b)
 {
     const BaseSettings& s = b.settings;
-    r.send(b.id, 202, "0,0," + str(s.autoPowerOffLevel) + "," + str(s.keypadHeartbeat) + "," +
+    r.send(b.id, kKeypadParametersReport, "0,0," + str(s.autoPowerOffLevel) + "," + str(s.keypadHeartbeat) + "," +
                           str(s.loginMenu) + ",0," + str(s.attendanceTimes) + ",0," +
                           str(s.attendancePower));
 }
 
-void keypadTitle(Request& r, BaseStation& b) { r.send(b.id, 35, kAccepted); }
+void keypadTitle(Request& r, BaseStation& b) { r.send(b.id, kKeypadTitleReport, kAccepted); }
 
 // Report 41: keypad,type,state.
 void promptPreset(Request& r, BaseStation& b)
 {
-    r.send(b.id, 41, r.numberText(1) + "," + r.numberText(3) + "," + kAccepted);
+    r.send(b.id, kPromptPresetReport, r.numberText(1) + "," + r.numberText(3) + "," + kAccepted);
 }
 
 // ---------------------------------------------------------------- white list
 
-void whiteList(Request& r, BaseStation& b) { r.send(b.id, 47, joined(b.settings.whiteList, ";")); }
+void whiteList(Request& r, BaseStation& b) { r.send(b.id, kWhiteListReport, joined(b.settings.whiteList, ";")); }
 
 void setWhiteList(Request& r, BaseStation& b)
 {
     b.settings.whiteList = serialsOf(r.bytes(1));
     std::vector<std::string> results;
     for (const std::string& serial : b.settings.whiteList) results.push_back(serial + ",1");
-    r.send(b.id, 56, joined(results, ";"));
+    r.send(b.id, kWhiteListWrittenReport, joined(results, ";"));
 }
 
 void addWhiteList(Request& r, BaseStation& b)
@@ -343,7 +344,7 @@ void addWhiteList(Request& r, BaseStation& b)
     std::vector<std::string>& list = b.settings.whiteList;
     for (const std::string& serial : serialsOf(r.bytes(1))) {
         if (std::find(list.begin(), list.end(), serial) == list.end()) list.push_back(serial);
-        r.send(b.id, 48, serial + ",1");
+        r.send(b.id, kWhiteListAddedReport, serial + ",1");
     }
 }
 
@@ -354,14 +355,14 @@ void delWhiteList(Request& r, BaseStation& b)
         const auto found = std::find(list.begin(), list.end(), serial);
         const bool listed = found != list.end();
         if (listed) list.erase(found);
-        r.send(b.id, 31, serial + (listed ? ",1" : ",0"));
+        r.send(b.id, kWhiteListDeletedReport, serial + (listed ? ",1" : ",0"));
     }
 }
 
 void clearWhiteList(Request& r, BaseStation& b)
 {
     b.settings.whiteList.clear();
-    r.send(b.id, 32, kAccepted);
+    r.send(b.id, kWhiteListClearedReport, kAccepted);
 }
 
 // ---------------------------------------------------------------- firmware
@@ -369,21 +370,21 @@ void clearWhiteList(Request& r, BaseStation& b)
 void baseFirmwareUpdate(Request& r, BaseStation& b)
 {
     for (const char* step : {"1,Start", "2,100,50,Updating", "2,100,100,Updating", "3,OK"})
-        r.send(b.id, 28, step);
+        r.send(b.id, kBaseFirmwareReport, step);
 }
 
 void keypadFirmwareUpdate(Request& r, BaseStation& b)
 {
     for (const char* step : {"11,Start", "12,100,50,Updating", "12,100,100,Updating"})
-        r.send(b.id, 30, step);
+        r.send(b.id, kKeypadFirmwareReport, step);
     for (const Keypad& keypad : r.keypads())
-        if (keypad.baseId == b.id) r.send(b.id, 40, keypad.keySn + "," + kKeypadVersion + ",OK");
-    r.send(b.id, 30, "13,OK");
+        if (keypad.baseId == b.id) r.send(b.id, kKeypadFirmwareStatusReport, keypad.keySn + "," + kKeypadVersion + ",OK");
+    r.send(b.id, kKeypadFirmwareReport, "13,OK");
 }
 
-void keypadFirmwareStop(Request& r, BaseStation& b) { r.send(b.id, 30, "13,Stopped"); }
+void keypadFirmwareStop(Request& r, BaseStation& b) { r.send(b.id, kKeypadFirmwareReport, "13,Stopped"); }
 
-void silentUpdateExit(Request& r, BaseStation& b) { r.send(b.id, 63, "0"); }
+void silentUpdateExit(Request& r, BaseStation& b) { r.send(b.id, kSilentUpdateExitReport, "0"); }
 
 // ---------------------------------------------------------------- answer modes
 
@@ -392,7 +393,7 @@ void silentUpdateExit(Request& r, BaseStation& b) { r.send(b.id, 63, "0"); }
 void stopped(Request& r, BaseStation& b)
 {
     const long long mode = r.number(1);
-    if (mode != 0) r.send(b.id, 900, str(mode) + "," + kAccepted);
+    if (mode != 0) r.send(b.id, kAnswerModeStoppedReport, str(mode) + "," + kAccepted);
 }
 
 template <int Type>
@@ -402,20 +403,20 @@ void started(Request& r, BaseStation& b)
 }
 
 // The reads of single settings.
-constexpr BaseAnswer capacity = settingsReport<10, &S::keypadNumber, &S::keypadLock>;
-constexpr BaseAnswer quickMatchPower = settingReport<16, &S::quickMatchPower>;
-constexpr BaseAnswer loginPassword = settingReport<18, &S::loginPassword>;
-constexpr BaseAnswer nameHidden = settingReport<19, &S::nameHidden>;
-constexpr BaseAnswer language = settingReport<21, &S::language>;
-constexpr BaseAnswer crc = settingReport<22, &S::crc>;
-constexpr BaseAnswer feedbackMode = settingsReport<27, &S::feedbackMode, &S::feedbackValue>;
-constexpr BaseAnswer basicConfigMode = settingsReport<59, &S::beacon, &S::listenIn>;
+constexpr BaseAnswer capacity = settingsReport<kCapacityReport, &S::keypadNumber, &S::keypadLock>;
+constexpr BaseAnswer quickMatchPower = settingReport<kQuickMatchPowerReport, &S::quickMatchPower>;
+constexpr BaseAnswer loginPassword = settingReport<kLoginPasswordReport, &S::loginPassword>;
+constexpr BaseAnswer nameHidden = settingReport<kNameHiddenReport, &S::nameHidden>;
+constexpr BaseAnswer language = settingReport<kLanguageReport, &S::language>;
+constexpr BaseAnswer crc = settingReport<kCrcReport, &S::crc>;
+constexpr BaseAnswer feedbackMode = settingsReport<kFeedbackModeReport, &S::feedbackMode, &S::feedbackValue>;
+constexpr BaseAnswer basicConfigMode = settingsReport<kBasicConfigModeReport, &S::beacon, &S::listenIn>;
 
 const AnswerRow kAnswers[] = {
     {"AddWhiteList", addWhiteList, nullptr},
     {"CheckDevVotePW", checkVotePassword, nullptr},
     {"CleWhiteList", clearWhiteList, nullptr},
-    {"Copy_Multiple_Questions_Event", started<926>, nullptr},
+    {"Copy_Multiple_Questions_Event", started<kMultipleQuestionsCopiedReport>, nullptr},
     {"DelWhiteList", delWhiteList, nullptr},
     {"DevBaseFirmwareUpdate", baseFirmwareUpdate, nullptr},
     {"ExitEvent", stopped, nullptr},
@@ -454,9 +455,9 @@ const AnswerRow kAnswers[] = {
     {"KeyFirmwareUpdateStop", keypadFirmwareStop, nullptr},
     {"Key_Pause_Sleep", pauseSleep, nullptr},
     {"KeypadFirmwareExitSilentUpdate", silentUpdateExit, nullptr},
-    {"Ok_Multiple_Questions_Event", started<927>, nullptr},
-    {"Pause_Multiple_Questions_Event", started<928>, nullptr},
-    {"QuickMatch", started<920>, nullptr},
+    {"Ok_Multiple_Questions_Event", started<kMultipleQuestionsOkReport>, nullptr},
+    {"Pause_Multiple_Questions_Event", started<kMultipleQuestionsPausedReport>, nullptr},
+    {"QuickMatch", started<kQuickMatchStartedReport>, nullptr},
     {"SetBasicConfigMode", setSettings<&S::beacon, &S::listenIn, basicConfigMode>, nullptr},
     {"SetBasicRFBIC", setSettings<&S::bic, &S::pid, bicPid>, nullptr},
     {"SetBasicSet", setBaseConfig, nullptr},
@@ -487,12 +488,12 @@ const AnswerRow kAnswers[] = {
     {"SetNFCmatchCode", setNfcMatchCode, nullptr},
     {"SetWhiteList", setWhiteList, nullptr},
     {"Set_QuickMatchPower", setSetting<&S::quickMatchPower, quickMatchPower>, nullptr},
-    {"Start_Number_Event_SN", started<916>, nullptr},
-    {"Start_Rush_Answer_Event_SN", started<914>, nullptr},
-    {"Start_Sign_in_Event_SN", started<918>, nullptr},
-    {"Start_TextAnswer_Event_SN", started<924>, nullptr},
-    {"Start_TrueFalse_Event_SN", started<912>, nullptr},
-    {"TestMode_Event", started<931>, nullptr},
+    {"Start_Number_Event_SN", started<kNumberStartedReport>, nullptr},
+    {"Start_Rush_Answer_Event_SN", started<kRushAnswerStartedReport>, nullptr},
+    {"Start_Sign_in_Event_SN", started<kBindStartedReport>, nullptr},
+    {"Start_TextAnswer_Event_SN", started<kTextAnswerStartedReport>, nullptr},
+    {"Start_TrueFalse_Event_SN", started<kTrueFalseStartedReport>, nullptr},
+    {"TestMode_Event", started<kTestModeStartedReport>, nullptr},
     {"resetBase", resetDone, nullptr},
 };
 

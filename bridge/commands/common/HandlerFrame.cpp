@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "commands/common/RequestReader.h"
+#include "core/ErrorCodes.h"
 
 namespace cmd {
 
@@ -36,11 +37,11 @@ void run(const json& command, const Handler& handler, const std::function<void(i
     try {
         body(startSteps(command, handler));
     } catch (const Rejected&) {
-        SetJsonErr("20004", handler.funId, readTag(command));
+        SetJsonErr(kErrInvalidParams, handler.funId, readTag(command));
     } catch (const std::exception&) {
         const std::string tag =
             handler.errorTag == ErrorTag::Slot ? tagOf(handler.slot) : readTag(command);
-        SetJsonErr("20004", handler.funId, tag);
+        SetJsonErr(kErrInvalidParams, handler.funId, tag);
     }
 }
 

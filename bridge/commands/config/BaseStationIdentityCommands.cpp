@@ -20,8 +20,6 @@ using cmd::Params;
 namespace {
 using Tags = Json_PacketTag_Type;
 
-const Handler kChannel{0xF0003, &Tags::baseStationChannel_Tag};
-
 constexpr int kMinScanSeconds = 1;
 constexpr int kMaxScanSeconds = 10;
 
@@ -111,7 +109,7 @@ void QTVornel::readBaseStationChannel(json command)
 
 void QTVornel::writeBaseStationChannel(json command)
 {
-    cmd::run(command, kChannel, [&](int baseId) {
+    cmd::run(command, {0xF0003, &Tags::baseStationChannel_Tag}, [&](int baseId) {
         const Channels channels = channelsOf(Params(command));
         config::queueIfAccepted(SetDevCHAN(low8(baseId), channels.count, channels.values.data()),
                                 BaseId_Ch_RFPwr_Q, kChannelKind);

@@ -5,15 +5,11 @@
 
 namespace inlinecmd {
 
-namespace {
-constexpr int kResetBaseFunId = 0x2A;
-}  // namespace
-
 void resetBase(const DispatchRequest& request)
 {
     // The tag must be a text but has no slot: the reset report carries "0".
     const std::string tag = readTag(request.command);
-    reportRefusal(::resetBase(readBaseIdByte(request.command)), kResetBaseFunId, tag);
+    reportRefusal(::resetBase(readBaseIdByte(request.command)), 0x2A, tag);
 }
 
 void startBindKeypad(const DispatchRequest& request)

@@ -7,9 +7,6 @@ namespace inlinecmd {
 
 namespace {
 
-constexpr int kBaseFirmwareFunId = 0x1C;
-constexpr int kKeypadFirmwareFunId = 0x28;
-
 // A present "updateMode" counts unless it is null or an empty array or object.
 bool updateModeGiven(const json& params)
 {
@@ -39,7 +36,7 @@ void startBaseStationFirmwareUpdate(const DispatchRequest& request)
     const bool accepted = DevBaseFirmwareUpdate(base, path.c_str());
     if (accepted) BaseId_Ch_RFPwr_Q.clear();
     bUp_id.store(0);
-    reportRefusal(accepted, kBaseFirmwareFunId, tag);
+    reportRefusal(accepted, 0x1C, tag);
 }
 
 void startKeypadFirmwareUpdate(const DispatchRequest& request)
@@ -49,7 +46,7 @@ void startKeypadFirmwareUpdate(const DispatchRequest& request)
     const std::string argument = keypadFirmwareArgument(request.command);
     const bool accepted = KeyFirmwareUpdateStart(base, argument.c_str());
     kUp_id.store(0);
-    reportRefusal(accepted, kKeypadFirmwareFunId, tag);
+    reportRefusal(accepted, 0x28, tag);
 }
 
 void stopKeypadFirmwareUpdate(const DispatchRequest& request)

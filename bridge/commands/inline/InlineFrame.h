@@ -5,6 +5,7 @@
 
 #include "commands/common/RequestReader.h"
 #include "core/DispatchTable.h"
+#include "core/ErrorCodes.h"
 #include "core/SharedRecords.h"
 
 namespace inlinecmd {
@@ -31,7 +32,7 @@ inline void answerAtOnce(const json& event)
 // A request the SDK (or the command itself) refused: "20004" with the funId.
 inline void reportRefusal(bool accepted, int funId, const std::string& tag)
 {
-    if (!accepted) SetJsonErr("20004", funId, tag);
+    if (!accepted) SetJsonErr(kErrInvalidParams, funId, tag);
 }
 
 }  // namespace inlinecmd

@@ -8,10 +8,6 @@ namespace inlinecmd {
 
 namespace {
 
-constexpr int kQuickMatchPowerFunId = 0x10;
-constexpr int kCheckVotePassWordFunId = 0x17;
-constexpr int kVotePassWordFunId = 0x18;
-constexpr int kUserTxtFunId = 0x19;
 constexpr int kNoRefusalReport = 0;
 
 // Writes "value" as an integer cut to the SDK argument's width.
@@ -35,8 +31,7 @@ void readBaseStationQuickMatchPower(const DispatchRequest& request)
 
 void writeBaseStationQuickMatchPower(const DispatchRequest& request)
 {
-    writeValue<uint8_t>(request, &Tags::baseStationQuickMatchPower_Tag, Set_QuickMatchPower,
-                        kQuickMatchPowerFunId);
+    writeValue<uint8_t>(request, &Tags::baseStationQuickMatchPower_Tag, Set_QuickMatchPower, 0x10);
 }
 
 void readBaseStationMatchCode(const DispatchRequest& request)
@@ -107,7 +102,7 @@ void writeBaseStationUserTxt(const DispatchRequest& request)
     const uint8_t id = params.byte("id");
     const std::string value = params.text("value");
     const auto length = cmd::textLength(value.size(), cmd::Length::WithNul);
-    reportRefusal(length && SetDevUserTxt(base, id, *length, value.c_str()), kUserTxtFunId, tag);
+    reportRefusal(length && SetDevUserTxt(base, id, *length, value.c_str()), 0x19, tag);
 }
 
 void readBaseStationVotePassWord(const DispatchRequest& request)
@@ -121,7 +116,7 @@ void writeBaseStationVotePassWord(const DispatchRequest& request)
     const uint8_t base = readBaseIdByte(request.command);
     const std::string value = cmd::Params(request.command).text("value");
     const auto length = cmd::textLength(value.size(), cmd::Length::WithNul);
-    reportRefusal(length && SetDevVotePW(base, *length, value.c_str()), kVotePassWordFunId, tag);
+    reportRefusal(length && SetDevVotePW(base, *length, value.c_str()), 0x18, tag);
 }
 
 void checkVotePassWord(const DispatchRequest& request)
@@ -130,8 +125,7 @@ void checkVotePassWord(const DispatchRequest& request)
     const uint8_t base = readBaseIdByte(request.command);
     const std::string value = cmd::Params(request.command).text("value");
     const auto length = cmd::textLength(value.size(), cmd::Length::WithoutNul);
-    reportRefusal(length && CheckDevVotePW(base, *length, value.c_str()), kCheckVotePassWordFunId,
-                  tag);
+    reportRefusal(length && CheckDevVotePW(base, *length, value.c_str()), 0x17, tag);
 }
 
 void readBaseStationUID(const DispatchRequest& request)

@@ -2,6 +2,7 @@
 // shared shape: the stop report, the rush-answer start and the
 // multiple-question steps.
 #include "core/AnswerModes.h"
+#include "core/ErrorCodes.h"
 #include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
 
@@ -21,7 +22,7 @@ const char* multipleQuestionsEventOf(int layoutCode)
 DeviceEvent unlistedModeEvent()
 {
     DeviceEvent event;
-    event.fun = "Err:775";
+    event.fun = kUnlistedAnswerModeFun;
     event.baseId = 0;
     event.infos = "";
     return event;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/QTVornel.h"
+#include "core/ErrorCodes.h"
 #include "util/TextHelpers.h"
 
 namespace {
@@ -11,7 +12,7 @@ const std::string kNoField;
 
 std::string unrecognisedTypeText(int baseId)
 {
-    return dumpCompact({{"baseId", baseId}, {"fun", "HDP Err"}, {"infos", "777"}, {"packetTag", "0"}});
+    return dumpCompact({{"baseId", baseId}, {"fun", "HDP Err"}, {"infos", kUnknownReportInfos}, {"packetTag", "0"}});
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ void handleDeviceReport(const DeviceReport& report)
     } catch (const std::exception&) {
         // A device text that is not UTF-8 (or no memory): the report is dropped,
         // and the pending-read answers say so with an error event.
-        if (row != nullptr && row->failureFunId != 0) SetJsonErr("20004", row->failureFunId, "0");
+        if (row != nullptr && row->failureFunId != 0) SetJsonErr(kErrInvalidParams, row->failureFunId, "0");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
+#include "sdk/VX_SDK_ReportTypes.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct FirmwareStates {
 
 FirmwareStates firmwareStatesOf(int type)
 {
-    if (type == 28) return {1, 2, 3, bUp_id};
+    if (type == kBaseFirmwareReport) return {1, 2, 3, bUp_id};
     return {11, 12, 13, kUp_id};
 }
 
