@@ -61,7 +61,8 @@ void measureCommands(BenchPeer& peer, const Sizes& sizes, BridgeFigures& f)
     const std::string frame = commandFrame('p', 0);
     std::string why;
     const bool answers = probe(
-        peer, [&] {
+        peer,
+        [&] {
             peer.send(frame);
             peer.flush();
         },
@@ -159,7 +160,8 @@ BaselineFigures measureBaseline(bool logEachMessage, const Sizes& sizes, const Q
     BaselineFigures f;
     f.name = logEachMessage ? "echo+log" : "bare echo";
     std::string why;
-    const std::string properties = QDir(binDir).filePath(QStringLiteral("log.properties")).toStdString();
+    const std::string properties =
+        QDir(binDir).filePath(QStringLiteral("log.properties")).toStdString();
     EchoServer server(logEachMessage);
     BenchPeer peer;
     if (logEachMessage && !setUpTrafficLog(properties, logDir, why)) {

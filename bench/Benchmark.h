@@ -11,14 +11,14 @@
 #include "ProcessMemory.h"
 
 struct Sizes {
-    size_t pipelined = 0;   // frames per pipelined run
-    size_t pingPong = 0;    // round trips per ping-pong run
-    size_t events = 0;      // reports per event burst
-    int eventLanes = 2;     // SDK threads the burst comes from
-    size_t eventBatch = 50; // identical reports per injection request
-    IdlePlan idle;          // single samples with idle gaps
-    int quietMs = 1500;     // wait before the texts left are counted
-    int repeats = 1;        // runs per throughput figure (the median counts)
+    size_t pipelined = 0;    // frames per pipelined run
+    size_t pingPong = 0;     // round trips per ping-pong run
+    size_t events = 0;       // reports per event burst
+    int eventLanes = 2;      // SDK threads the burst comes from
+    size_t eventBatch = 50;  // identical reports per injection request
+    IdlePlan idle;           // single samples with idle gaps
+    int quietMs = 1500;      // wait before the texts left are counted
+    int repeats = 1;         // runs per throughput figure (the median counts)
 };
 
 Sizes fullSizes();
@@ -36,7 +36,7 @@ struct BridgeFigures {
     LatencySummary pollRoundTrip;
     MemoryUse atStart, afterLoad, afterQuiet;
     bool leftKnown = false;
-    long left = 0;         // texts due that never arrived, after the quiet period
+    long left = 0;  // texts due that never arrived, after the quiet period
     size_t leftChecked = 0;
     std::string ended;
 };

@@ -28,7 +28,7 @@ bool instanceLockHeld()
 {
     const int fd = ::open(kInstanceLock, O_RDONLY);
     if (fd < 0) return false;
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;

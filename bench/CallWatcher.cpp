@@ -14,7 +14,8 @@ bool CallWatcher::start(const std::string& controlPath, std::string& why)
 {
     if (!m_control.connectTo(controlPath, why)) return false;
     try {
-        m_next = m_control.request({{"op", "calls"}, {"since", kFarIndex}}).at("next").get<uint64_t>();
+        m_next =
+            m_control.request({{"op", "calls"}, {"since", kFarIndex}}).at("next").get<uint64_t>();
     } catch (const std::exception& e) {
         why = e.what();
         return false;
@@ -48,9 +49,9 @@ void CallWatcher::arm(const std::string& fn)
 bool CallWatcher::waitFound(int timeoutMs, TimePoint& at)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const bool found = m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                       [this] { return m_found || !m_error.empty(); }) &&
-                       m_found;
+    const bool found = m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return m_found || !m_error.empty();
+    }) && m_found;
     m_armed = false;
     at = m_foundAt;
     return found;

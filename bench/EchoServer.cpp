@@ -61,11 +61,12 @@ void EchoServer::run()
         QWebSocket* socket = server.nextPendingConnection();
         if (socket == nullptr) return;
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket](const QString& text) {
-            arrived(Clock::now());
-            if (m_log) logTrafficLine("[WS_Rx]", text.toStdString());
-            socket->sendTextMessage(text);
-        });
+        connect(socket, &QWebSocket::textMessageReceived, socket,
+                [this, socket](const QString& text) {
+                    arrived(Clock::now());
+                    if (m_log) logTrafficLine("[WS_Rx]", text.toStdString());
+                    socket->sendTextMessage(text);
+                });
     });
     exec();
     server.close();

@@ -60,7 +60,4 @@ std::string injectDeviceError(char prefix, int lane, size_t batch, size_t count)
         .dump();
 }
 
-std::string exitCommand()
-{
-    return json{{"fun", "exit"}, {"packetTag", "bench"}}.dump();
-}
+std::string exitCommand() { return json{{"fun", "exit"}, {"packetTag", "bench"}}.dump(); }

@@ -83,7 +83,8 @@ RunResult measurePipelined(BenchPeer& peer, char run, size_t count)
 {
     std::vector<QString> frames;
     frames.reserve(count);
-    for (size_t i = 0; i < count; ++i) frames.push_back(QString::fromStdString(commandFrame(run, i)));
+    for (size_t i = 0; i < count; ++i)
+        frames.push_back(QString::fromStdString(commandFrame(run, i)));
     const auto& received = peer.received();
     const size_t from = received.size();
 
@@ -162,7 +163,8 @@ RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char pre
     const size_t total = batches * batch;
     std::vector<std::string> lines;
     lines.reserve(batches);
-    for (size_t b = 0; b < batches; ++b) lines.push_back(injectDeviceError(prefix, int(b % lanes), b, batch));
+    for (size_t b = 0; b < batches; ++b)
+        lines.push_back(injectDeviceError(prefix, int(b % lanes), b, batch));
     const auto& received = peer.received();
     const size_t from = received.size();
 
@@ -180,7 +182,8 @@ RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char pre
     peer.waitUntil([&] { return received.size() - from >= total; }, kStallMs);
     injector.join();
 
-    RunResult result = checked(eventsDue("event burst", prefix, lanes, batches, batch), received, from);
+    RunResult result =
+        checked(eventsDue("event burst", prefix, lanes, batches, batch), received, from);
     if (received.size() > from)
         result.rate = perSecond(result.check.matched, microsBetween(start, received.back().at));
     result.feedRate = perSecond(total, microsBetween(start, injected));

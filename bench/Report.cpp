@@ -65,22 +65,28 @@ void printTable(const BaselineFigures& bare, const BaselineFigures& logged, cons
         rateOf(bare.pipelined));
     row("command ping-pong, round trips/s", rateOf(b.pingPong), rateOf(logged.pingPong),
         rateOf(bare.pingPong));
-    row("command round trip p50, us", p50Of(b.pingPong), p50Of(logged.pingPong), p50Of(bare.pingPong));
-    row("command round trip p99, us", p99Of(b.pingPong), p99Of(logged.pingPong), p99Of(bare.pingPong));
+    row("command round trip p50, us", p50Of(b.pingPong), p50Of(logged.pingPong),
+        p50Of(bare.pingPong));
+    row("command round trip p99, us", p99Of(b.pingPong), p99Of(logged.pingPong),
+        p99Of(bare.pingPong));
     row("event burst, events/s", rateOf(b.eventBurst), rateOf(logged.pipelined),
         rateOf(bare.pipelined));
     row("event at idle p50, us", p50Of(b.eventIdle), p50Of(logged.idle), p50Of(bare.idle));
     row("event at idle p99, us", p99Of(b.eventIdle), p99Of(logged.idle), p99Of(bare.idle));
-    row("command to SDK at idle p50, us", p50Of(b.commandToSdk), p50Of(logged.idle), p50Of(bare.idle));
-    row("command to SDK at idle p99, us", p99Of(b.commandToSdk), p99Of(logged.idle), p99Of(bare.idle));
+    row("command to SDK at idle p50, us", p50Of(b.commandToSdk), p50Of(logged.idle),
+        p50Of(bare.idle));
+    row("command to SDK at idle p99, us", p99Of(b.commandToSdk), p99Of(logged.idle),
+        p99Of(bare.idle));
     row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), kib(b.atStart, false), Value{});
     row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), kib(b.atStart, false), Value{});
     row("texts left after quiet", b.leftKnown ? known(double(b.left)) : Value{},
         b.leftKnown ? known(0) : Value{}, Value{});
     std::printf(
-        "\nbaseline: echo server on the bridge's WebSocket server class that writes one traffic-log\n"
+        "\nbaseline: echo server on the bridge's WebSocket server class that writes one "
+        "traffic-log\n"
         "line per message (bridge's log.properties); bare echo: the same without the log. Rates\n"
-        "compare with its pipelined or ping-pong rate, latencies at idle with one hop of it (client\n"
+        "compare with its pipelined or ping-pong rate, latencies at idle with one hop of it "
+        "(client\n"
         "send to server receipt), memory with the bridge's RSS right after it started.\n");
 }
 
@@ -99,7 +105,8 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
                 "reordered", "dup", "changed", "extra", "result");
     for (const BaselineFigures* f : {&bare, &logged})
         for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->idle}) checkRow(*r);
-    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.eventBurst, &b.eventIdle, &b.commandToSdk})
+    for (const RunResult* r :
+         {&b.pingPong, &b.pipelined, &b.eventBurst, &b.eventIdle, &b.commandToSdk})
         checkRow(*r);
     if (b.leftKnown)
         std::printf("%-34s %9zu %9zu %6ld %36s  %s\n", "bridge: left after quiet", b.leftChecked,
@@ -111,7 +118,9 @@ void target(const char* what, Value v, const char* unit, bool met)
     const bool isRatio = std::string(unit) == " x";
     const std::string shown = isRatio ? ratioText(v) : number(v);
     std::printf("  %-52s %10s%-4s %s\n", what, shown.c_str(), unit,
-                !v.known ? "not measured" : met ? "met" : "SHORT");
+                !v.known ? "not measured"
+                : met    ? "met"
+                         : "SHORT");
 }
 
 void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
@@ -129,7 +138,8 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
 
 void notRunNote(const char* what, const RunResult& r)
 {
-    if (!r.ran()) std::printf("  - %s %s: %s\n", what, r.failed ? "failed" : "not run", r.notRun.c_str());
+    if (!r.ran())
+        std::printf("  - %s %s: %s\n", what, r.failed ? "failed" : "not run", r.notRun.c_str());
 }
 
 void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineFigures& logged,
@@ -137,33 +147,37 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
 {
     std::printf("\nnotes\n");
     for (const BaselineFigures* f : {&bare, &logged})
-        if (!f->notRun.empty()) std::printf("  - %s not run: %s\n", f->name.c_str(), f->notRun.c_str());
+        if (!f->notRun.empty())
+            std::printf("  - %s not run: %s\n", f->name.c_str(), f->notRun.c_str());
     if (!b.notRun.empty()) std::printf("  - bridge not run: %s\n", b.notRun.c_str());
     notRunNote("bridge command runs", b.pipelined);
     notRunNote("bridge ping-pong", b.pingPong);
     notRunNote("bridge event burst", b.eventBurst);
     notRunNote("bridge events at idle", b.eventIdle);
     notRunNote("bridge command to SDK", b.commandToSdk);
-    std::printf("  - frames of %zu bytes; idle runs: up to %zu samples within %.1f s, gaps of %d-%d ms "
-                "(random); every sample waits for its own answer\n",
-                kFrameBytes, sizes.idle.samples, sizes.idle.budgetMs / 1000.0, sizes.idle.gapMinMs,
-                sizes.idle.gapMaxMs);
+    std::printf(
+        "  - frames of %zu bytes; idle runs: up to %zu samples within %.1f s, gaps of %d-%d ms "
+        "(random); every sample waits for its own answer\n",
+        kFrameBytes, sizes.idle.samples, sizes.idle.budgetMs / 1000.0, sizes.idle.gapMinMs,
+        sizes.idle.gapMaxMs);
     if (b.eventIdle.latency.samples > 0 || b.commandToSdk.latency.samples > 0)
         std::printf("  - samples at idle: events %zu, command to SDK %zu, baseline %zu\n",
                     b.eventIdle.latency.samples, b.commandToSdk.latency.samples,
                     logged.idle.latency.samples);
     if (b.eventBurst.ran())
-        std::printf("  - event burst: device error reports (type 500) from %d SDK lanes, %zu identical "
-                    "reports per injection request; the control side took them at %.0f reports/s\n",
-                    sizes.eventLanes, sizes.eventBatch, b.eventBurst.feedRate);
+        std::printf(
+            "  - event burst: device error reports (type 500) from %d SDK lanes, %zu identical "
+            "reports per injection request; the control side took them at %.0f reports/s\n",
+            sizes.eventLanes, sizes.eventBatch, b.eventBurst.feedRate);
     if (b.eventIdle.ran())
         std::printf("  - event at idle: from writing the injection request on the SDK's control "
                     "socket to the event's arrival at the client\n");
     if (b.commandToSdk.ran())
-        std::printf("  - command to SDK: readBaseStationCRC frames; the GetDevCRC record is found by "
-                    "polling the SDK's call record back to back (poll round trip p50 %.1f us, so the "
-                    "time is known to about half of that either way)\n",
-                    b.pollRoundTrip.p50);
+        std::printf(
+            "  - command to SDK: readBaseStationCRC frames; the GetDevCRC record is found by "
+            "polling the SDK's call record back to back (poll round trip p50 %.1f us, so the "
+            "time is known to about half of that either way)\n",
+            b.pollRoundTrip.p50);
     if (!b.ended.empty()) std::printf("  - bridge %s\n", b.ended.c_str());
 }
 
@@ -174,8 +188,9 @@ bool runFailed(const RunResult& r) { return r.failed || (r.ran() && !r.check.cle
 void printReport(const Sizes& sizes, bool quick, const BaselineFigures& bare,
                  const BaselineFigures& logged, const BridgeFigures& bridge)
 {
-    std::printf("\nTVornel benchmark, %s run: %zu pipelined frames, %zu round trips, %zu events\n\n",
-                quick ? "quick" : "full", sizes.pipelined, sizes.pingPong, sizes.events);
+    std::printf(
+        "\nTVornel benchmark, %s run: %zu pipelined frames, %zu round trips, %zu events\n\n",
+        quick ? "quick" : "full", sizes.pipelined, sizes.pingPong, sizes.events);
     printTable(bare, logged, bridge);
     printChecks(bare, logged, bridge);
     printTargets(logged, bridge);

@@ -16,12 +16,12 @@ struct Received {
 struct RunCheck {
     std::string name;
     size_t expected = 0;
-    size_t matched = 0;     // expected texts that arrived (once each)
-    size_t lost = 0;        // expected - matched
-    size_t reordered = 0;   // arrivals behind a later text of the same order
+    size_t matched = 0;    // expected texts that arrived (once each)
+    size_t lost = 0;       // expected - matched
+    size_t reordered = 0;  // arrivals behind a later text of the same order
     size_t duplicated = 0;
-    size_t corrupted = 0;   // texts of this run that differ from what was due
-    size_t extra = 0;       // texts that belong to no part of this run
+    size_t corrupted = 0;  // texts of this run that differ from what was due
+    size_t extra = 0;      // texts that belong to no part of this run
     bool clean() const { return lost == 0 && reordered == 0 && duplicated == 0 && corrupted == 0; }
 };
 

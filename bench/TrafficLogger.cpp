@@ -19,8 +19,7 @@ log4cplus::Logger& trafficLogger()
 
 }  // namespace
 
-bool setUpTrafficLog(const std::string& propertiesFile, const std::string& logDir,
-                     std::string& why)
+bool setUpTrafficLog(const std::string& propertiesFile, const std::string& logDir, std::string& why)
 {
     if (!std::ifstream(propertiesFile)) {
         why = propertiesFile + " not found";

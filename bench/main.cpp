@@ -53,10 +53,12 @@ int main(int argc, char** argv)
     const Sizes sizes = options.quick ? quickSizes() : fullSizes();
     std::printf("measuring the bare echo ...\n");
     std::fflush(stdout);
-    const BaselineFigures bare = measureBaseline(false, sizes, options.binDir, logDir.path().toStdString());
+    const BaselineFigures bare =
+        measureBaseline(false, sizes, options.binDir, logDir.path().toStdString());
     std::printf("measuring the echo with a traffic log ...\n");
     std::fflush(stdout);
-    const BaselineFigures logged = measureBaseline(true, sizes, options.binDir, logDir.path().toStdString());
+    const BaselineFigures logged =
+        measureBaseline(true, sizes, options.binDir, logDir.path().toStdString());
     std::printf("measuring the bridge ...\n");
     std::fflush(stdout);
     const BridgeFigures bridge = measureBridge(sizes, options.binDir);

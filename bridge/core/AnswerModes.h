@@ -27,8 +27,8 @@ inline constexpr AnswerMode kAnswerModes[] = {
     {220, "stopKeyPadCustomQuestions"},
 };
 
-inline constexpr int kExitAnswerMode = 0;            // the "exit" command
-inline constexpr int kKeypadOnLineScanMode = 601;    // ends getKeypadOnLine's scan
+inline constexpr int kExitAnswerMode = 0;          // the "exit" command
+inline constexpr int kKeypadOnLineScanMode = 601;  // ends getKeypadOnLine's scan
 
 // The stop command (and acknowledgement) of an answer-mode number, or null.
 inline const char* stopCommandOf(int number)

@@ -98,10 +98,10 @@ void ConsoleThread::run()
     while (!stopRequested(*this)) {
         const Input got = input.next(line, kInputPollMs);
         if (got == Input::Nothing) continue;
-        const QStringList words = got == Input::Closed
-                                      ? QStringList()
-                                      : QString::fromLocal8Bit(line.c_str()).trimmed().split(
-                                            ' ', Qt::SkipEmptyParts);
+        const QStringList words =
+            got == Input::Closed
+                ? QStringList()
+                : QString::fromLocal8Bit(line.c_str()).trimmed().split(' ', Qt::SkipEmptyParts);
         if (words.isEmpty()) {
             sleepUnlessExit(kIdlePauseMs);
             continue;

@@ -1,12 +1,15 @@
+// The one dispatch table, built once: every command name with its
+// destination, an inline command or a QTVornel member. A family that is not
+// built has no rows: its names are unknown names.
 #include "core/DispatchTable.h"
 
 #include <stdexcept>
 #include <unordered_map>
 
-#include "core/AnswerModes.h"
 #include "commands/inline/InlineCommands.h"
-#include "util/Numbers.h"
+#include "core/AnswerModes.h"
 #include "core/QTVornel.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -54,12 +57,6 @@ void addReadWriteGroup(Group& rw)
     add(rw, "readNFCInfo", inlinecmd::readNFCInfo);
     add(rw, "writeNFCEmpty", inlinecmd::writeNFCEmpty);
     add(rw, "readBaseStationKeypadList", inlinecmd::readBaseStationKeypadList);
-
-    // Configuration families: a family's rows join when the family is built,
-    // one line per command, the protocol name first, e.g.
-    //     add(rw, "readBaseStationID", member<&QTVornel::readBaseStationID>);
-    //     add(rw, "readBasicBicPid", member<&QTVornel::readBasicBIC>);
-    // A family that is not built is not here: its names are unknown names.
 
     // ---- configuration: base-station identity and radio
     add(rw, "readBaseStationID", member<&QTVornel::readBaseStationID>);
@@ -155,9 +152,6 @@ void addOtherGroup(Group& other)
         });
     }
 
-    // Families of this group: rows join when a family is built, as above, e.g.
-    //     add(other, "copyBaseStationAES", member<&QTVornel::copyBaseStationAES>);
-
     // ---- configuration: base-station identity and radio, "getKeypadOnLine"
     add(other, "getKeypadOnLine", member<&QTVornel::getKeypadOnLine>);
 
@@ -170,10 +164,6 @@ void addOtherGroup(Group& other)
     add(other, "unlockKeypad", member<&QTVornel::unlockKeypad>);
     add(other, "delWhiteList", member<&QTVornel::delWhiteList>);
     add(other, "addWhiteList", member<&QTVornel::addWhiteList>);
-
-    // ---- answer modes (rows join when built); a member whose name differs
-    // from its command keeps the command's name here, e.g.
-    //     add(other, "backendBind", member<&QTVornel::backendBind_js>);
 }
 
 const Groups& groups()

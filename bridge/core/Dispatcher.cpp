@@ -70,7 +70,8 @@ void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std:
         return;
     }
     // An unknown name of the "read"/"writ" group is dropped without an answer.
-    if (!inReadWriteGroup(name)) SetJsonErr(kErrUnknownCommand, kNoFunId, command.at("packetTag").get<std::string>());
+    if (!inReadWriteGroup(name))
+        SetJsonErr(kErrUnknownCommand, kNoFunId, command.at("packetTag").get<std::string>());
 }
 
 }  // namespace

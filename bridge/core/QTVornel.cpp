@@ -13,11 +13,11 @@
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
-#include "util/TextHelpers.h"
-#include "transport/WebSocketClientManager.h"
-#include "transport/WebSocketServerManager.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
+#include "transport/WebSocketClientManager.h"
+#include "transport/WebSocketServerManager.h"
+#include "util/TextHelpers.h"
 
 // The worker threads, kept so that shut-down can join them, and what they
 // wait on besides the shared records.
@@ -30,10 +30,7 @@ struct QTVornel::Workers {
 
 namespace {
 
-void logLine(const QString& text)
-{
-    LogTxt_WS(text.toUtf8().constData());
-}
+void logLine(const QString& text) { LogTxt_WS(text.toUtf8().constData()); }
 
 // The listen port: a decimal number from 1 to 65535, nothing else.
 std::optional<quint16> listenPort(const QString& text)
@@ -49,9 +46,8 @@ std::optional<quint16> listenPort(const QString& text)
 QString greetingText()
 {
     const char* version = GetSDKVer();
-    const json greeting = {{"fun", "getSdkVer"},
-                           {"infos", {{"value", version ? version : ""}}},
-                           {"packetTag", "0"}};
+    const json greeting = {
+        {"fun", "getSdkVer"}, {"infos", {{"value", version ? version : ""}}}, {"packetTag", "0"}};
     // An SDK text that is not UTF-8 still greets, with the bad bytes replaced.
     return QString::fromStdString(dumpLenient(greeting));
 }
@@ -60,12 +56,11 @@ QString greetingText()
 QString connectBaseText(const std::vector<std::string>& fields)
 {
     auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
-    const json event = {
-        {"baseId", std::strtol(fields[0].c_str(), nullptr, 10)},
-        {"baseSn", fields[1]},
-        {"fun", "connectBase"},
-        {"infos", {{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}}},
-        {"packetTag", "0"}};
+    const json event = {{"baseId", std::strtol(fields[0].c_str(), nullptr, 10)},
+                        {"baseSn", fields[1]},
+                        {"fun", "connectBase"},
+                        {"infos", {{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}}},
+                        {"packetTag", "0"}};
     return QString::fromStdString(dumpLenient(event));
 }
 
@@ -122,10 +117,10 @@ QTVornel::QTVornel(QString role, QString ip, QString port, QString heartBeatOnOf
 
     LogTxt_WS(AppVer.c_str());
     const std::pair<const char*, const QString*> record[] = {
-        {"Sdk_role:", &this->role},         {"Sdk_ip:", &this->ip},
-        {"Sdk_port:", &this->port},         {"Sdk_heartBeatOnOff:", &this->heartBeatOnOff},
+        {"Sdk_role:", &this->role},           {"Sdk_ip:", &this->ip},
+        {"Sdk_port:", &this->port},           {"Sdk_heartBeatOnOff:", &this->heartBeatOnOff},
         {"Sdk_heartBeat:", &this->heartBeat}, {"Sdk_WSExit:", &this->WSExit},
-        {"Sdk_language:", &this->language}, {"Sdk_jsonBase:", &this->jsonBase},
+        {"Sdk_language:", &this->language},   {"Sdk_jsonBase:", &this->jsonBase},
         {"Sdk_logUpload:", &this->logUpload}, {"Sdk_logPath:", &this->logPath}};
     for (const auto& line : record) logLine(line.first + *line.second);
 }
@@ -183,11 +178,19 @@ bool QTVornel::openServer()
 void QTVornel::stopWorkers()
 {
     requestThreadExit();
-    { std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q); }
+    // The empty lock orders this notify after any waiter's test of ThreadExit:
+    // a waiter that has tested the flag but not yet started to wait would
+    // otherwise miss the wake-up and sleep out its whole period.
+    {
+        std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q);
+    }
     m_workers->rxWake.notify_all();
     wakePeerWaiters();
     for (std::thread& thread : m_workers->threads) {
         if (!thread.joinable()) continue;
+        // A thread cannot join itself (join would throw): when shut-down runs
+        // on a worker, that worker is let go and ends on its own, since it is
+        // already on its way out.
         if (thread.get_id() == std::this_thread::get_id())
             thread.detach();
         else
@@ -198,20 +201,11 @@ void QTVornel::stopWorkers()
 
 // ---------------------------------------------------------------- small members
 
-void QTVornel::ExitCmdApp()
-{
-    quitEventLoop();
-}
+void QTVornel::ExitCmdApp() { quitEventLoop(); }
 
-int QTVornel::GetServer_Clients()
-{
-    return m_WSServer->GetWebSocket_N();
-}
+int QTVornel::GetServer_Clients() { return m_WSServer->GetWebSocket_N(); }
 
-void QTVornel::LogTxt(const char* text)
-{
-    LogTxt_WS(text);
-}
+void QTVornel::LogTxt(const char* text) { LogTxt_WS(text); }
 
 unsigned long long QTVornel::GetKeySn_Str(const char* text)
 {
@@ -224,15 +218,9 @@ bool QTVornel::GetLogUploadState(std::string, std::string, std::string, std::str
     return true;
 }
 
-bool QTVornel::compressFolder(const QString&, const QString&)
-{
-    return true;
-}
+bool QTVornel::compressFolder(const QString&, const QString&) { return true; }
 
-bool QTVornel::SetLogUploadFile(std::string, std::string)
-{
-    return false;
-}
+bool QTVornel::SetLogUploadFile(std::string, std::string) { return false; }
 
 // ---------------------------------------------------------------- request queue
 
@@ -274,7 +262,10 @@ bool QTVornel::waitForPeer(int timeoutMs)
 
 void QTVornel::wakePeerWaiters()
 {
-    { std::lock_guard<std::mutex> lock(m_workers->peerMutex); }
+    // Empty lock: no waiter between its test and its wait misses this wake-up.
+    {
+        std::lock_guard<std::mutex> lock(m_workers->peerMutex);
+    }
     m_workers->peerWake.notify_all();
 }
 
@@ -304,8 +295,9 @@ void QTVornel::slot_newconncted(QString ip, int port)
         if (b_ClientSeen == 0) {
             b_ClientSeen = 1;
         } else {
-            const QString last = sendConnectedBases(
-                GetConnectBase(), [&](const QString& text) { m_WSServer->slot_sendData(ip, port, text); });
+            const QString last = sendConnectedBases(GetConnectBase(), [&](const QString& text) {
+                m_WSServer->slot_sendData(ip, port, text);
+            });
             qDebug().noquote() << "新的客户端连接：" << ip << port << last;
         }
     } catch (const std::exception& failure) {
@@ -358,15 +350,9 @@ void QTVornel::takeCommand(const QString& message)
     }
 }
 
-void QTVornel::slot_textMessageReceived(QString, uint, QString message)
-{
-    takeCommand(message);
-}
+void QTVornel::slot_textMessageReceived(QString, uint, QString message) { takeCommand(message); }
 
-void QTVornel::slotClient_textMessageReceived(QString message)
-{
-    takeCommand(message);
-}
+void QTVornel::slotClient_textMessageReceived(QString message) { takeCommand(message); }
 
 void QTVornel::sendData_Server(const QString& message)
 {
@@ -389,10 +375,7 @@ void QTVornel::slot_error(QString ip, uint port, QString errorString)
     qDebug().noquote() << "收到客户端错误：" << ip << ":" << port << ":  " << errorString;
 }
 
-void QTVornel::slot_close()
-{
-    qDebug().noquote() << "关闭";
-}
+void QTVornel::slot_close() { qDebug().noquote() << "关闭"; }
 
 void QTVornel::slot_binaryDataReceived(QString ip, uint port, QByteArray data)
 {
@@ -404,7 +387,4 @@ void QTVornel::slotClient_binaryDataReceived(QByteArray data)
     qDebug().noquote() << "收到服务端消息：" << QString::fromUtf8(data.constData());
 }
 
-void QTVornel::slotClient_disconnected()
-{
-    qDebug().noquote() << "slotClient_disconnected";
-}
+void QTVornel::slotClient_disconnected() { qDebug().noquote() << "slotClient_disconnected"; }

@@ -49,8 +49,7 @@ public:
     // ---- SDK callbacks (no object; they reach the shared records)
     static void HDParamCallBackFunc(int baseId, int type, const char* data);
     static void VoiceStreamEventCallBackFunc(int, unsigned long, int, unsigned short,
-                                             unsigned short, const char*, int, int, int, int,
-                                             int);
+                                             unsigned short, const char*, int, int, int, int, int);
 
     // ---- configuration commands: base-station identity and radio
     void readBaseStationID(nlohmann::json command);

@@ -68,7 +68,10 @@ void clearTx()
 
 void wakeTxWaiters()
 {
-    { std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q); }
+    // Empty lock: no waiter between its test and its wait misses this wake-up.
+    {
+        std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+    }
     txWake.notify_all();
 }
 
@@ -215,10 +218,16 @@ bool raiseProgressMark(std::atomic<uint64_t>& mark, uint64_t progress)
 void requestThreadExit()
 {
     ThreadExit.store(1);
-    { std::lock_guard<std::mutex> lock(exitMutex); }
+    // Each empty lock orders its notify after the waiters' test of ThreadExit,
+    // so that no waiter misses it.
+    {
+        std::lock_guard<std::mutex> lock(exitMutex);
+    }
     exitWake.notify_all();
     wakeTxWaiters();
-    { std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List); }
+    {
+        std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+    }
     rushWake.notify_all();
 }
 

@@ -288,10 +288,7 @@ void handleHelp(const QStringList&)
     for (const char* line : kHelpLines) qDebug().noquote() << line;
 }
 
-void handleVer(const QStringList&)
-{
-    qDebug().noquote() << QString::fromStdString(AppVer);
-}
+void handleVer(const QStringList&) { qDebug().noquote() << QString::fromStdString(AppVer); }
 
 // ---------------------------------------------------------------- small helpers
 
@@ -305,15 +302,9 @@ void writeSettings(const QString& filePath, const QString& group, const QString&
     qDebug().noquote() << "配置项写入成功:" << group << key << "=" << value.toString();
 }
 
-bool pathExists(const QString& path)
-{
-    return QDir(path).exists();
-}
+bool pathExists(const QString& path) { return QDir(path).exists(); }
 
-bool endsWithSlash(const QString& text)
-{
-    return !text.isEmpty() && text.endsWith('/');
-}
+bool endsWithSlash(const QString& text) { return !text.isEmpty() && text.endsWith('/'); }
 
 QString extractFilePath(const QString& path)
 {

@@ -4,12 +4,12 @@
 
 #include <QDebug>
 
-#include "util/Numbers.h"
 #include "core/Protocol.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
-#include "transport/WebSocketClientManager.h"
 #include "core/WorkerThreads.h"
+#include "transport/WebSocketClientManager.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ constexpr int kRushIdleWaitMs = 100;
 constexpr int kRushWindowMs = 1000;
 constexpr int kMinimumPeriod = 10;
 
-// The watchdog period: the whole setting as seconds, at least 10.
+// The watchdog period: the whole setting as seconds, at least 10. The
+// dispatcher reads the same setting by its leading digits instead; the two
+// readings differ on purpose ("12s" reloads 10 here, resets to 12 there).
 int watchdogPeriod(const QString& heartBeat)
 {
     const std::optional<long long> seconds = wholeInteger(heartBeat.toStdString());

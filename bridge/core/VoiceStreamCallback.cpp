@@ -2,7 +2,7 @@
 // are not used.
 #include "core/QTVornel.h"
 
-void QTVornel::VoiceStreamEventCallBackFunc(int, unsigned long, int, unsigned short,
-                                            unsigned short, const char*, int, int, int, int, int)
+void QTVornel::VoiceStreamEventCallBackFunc(int, unsigned long, int, unsigned short, unsigned short,
+                                            const char*, int, int, int, int, int)
 {
 }

@@ -13,24 +13,24 @@ enum ReportType : int {
     // Settings and results of one request each.
     kMatchCodeReport = 5,
     kChannelInterferenceReport = 9,
-    kCapacityReport = 10,            // keypad number,lock
-    kBaseKeypadListReport = 11,      // the base station's keypad records
-    kKeypadsOnLineReport = 12,       // keypad records, unasked
-    kScannedKeypadsReport = 13,      // keypad records, the answer to a keypad scan
+    kCapacityReport = 10,        // keypad number,lock
+    kBaseKeypadListReport = 11,  // the base station's keypad records
+    kKeypadsOnLineReport = 12,   // keypad records, unasked
+    kScannedKeypadsReport = 13,  // keypad records, the answer to a keypad scan
     kQuickMatchPowerReport = 16,
     kLoginPasswordReport = 18,
     kNameHiddenReport = 19,
     kLanguageReport = 21,
     kCrcReport = 22,
-    kVotePasswordCheckReport = 23,   // 1 when the password matched
+    kVotePasswordCheckReport = 23,  // 1 when the password matched
     kVotePasswordReport = 24,
-    kUserTextReport = 25,            // id,text
+    kUserTextReport = 25,  // id,text
     kUidReport = 26,
-    kFeedbackModeReport = 27,        // mode,value
-    kBaseFirmwareReport = 28,        // base-station firmware-update progress
+    kFeedbackModeReport = 27,  // mode,value
+    kBaseFirmwareReport = 28,  // base-station firmware-update progress
     kBaseDisconnectedReport = 29,
-    kKeypadFirmwareReport = 30,      // keypad firmware-update progress
-    kWhiteListDeletedReport = 31,    // serial,result
+    kKeypadFirmwareReport = 30,    // keypad firmware-update progress
+    kWhiteListDeletedReport = 31,  // serial,result
     kWhiteListClearedReport = 32,
     kKeypadLockedReport = 33,
     kKeypadUnlockedReport = 34,
@@ -41,27 +41,27 @@ enum ReportType : int {
     kResetReport = 42,
     kNfcInfoReport = 43,
     kNfcEmptiedReport = 45,
-    kWhiteListReport = 47,           // serials separated by ";"
-    kWhiteListAddedReport = 48,      // serial,result
+    kWhiteListReport = 47,       // serials separated by ";"
+    kWhiteListAddedReport = 48,  // serial,result
     kPauseSleepReport = 53,
-    kTcpIpReport = 54,               // sub-kind;value;...
+    kTcpIpReport = 54,  // sub-kind;value;...
     kAesReport = 55,
-    kWhiteListWrittenReport = 56,    // serial,result;...
-    kBaseConfigReport = 57,          // boot vibration;vote vibration;LED
-    kBasicConfigModeReport = 59,     // beacon,listen-in
-    kHandUpModeReport = 60,          // mode,key
+    kWhiteListWrittenReport = 56,  // serial,result;...
+    kBaseConfigReport = 57,        // boot vibration;vote vibration;LED
+    kBasicConfigModeReport = 59,   // beacon,listen-in
+    kHandUpModeReport = 60,        // mode,key
     kBackendBindReport = 61,
     kBicPidReport = 62,
     kSilentUpdateExitReport = 63,
 
     // Blocks of several values, paired with the pending reads by order.
-    kIdChannelPowerReport = 201,     // id;channel;RF power;path;serial;mode;version
+    kIdChannelPowerReport = 201,  // id;channel;RF power;path;serial;mode;version
     kKeypadParametersReport = 202,
     kModelVersionSerialReport = 203,  // model;hardware version;software version;serial
-    kPairModeTitleReport = 204,      // pair mode,title
-    kChannelListReport = 206,        // count;channel,channel,...
+    kPairModeTitleReport = 204,       // pair mode,title
+    kChannelListReport = 206,         // count;channel,channel,...
 
-    kErrorReport = 500,              // funId,code
+    kErrorReport = 500,  // funId,code
     kKeypadOnLineOneReport = 600,
     kRemoteControlReport = 610,
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "util/Numbers.h"
 #include "core/Protocol.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/TrafficLog.h"
-#include "transport/WebSocketClientManager.h"
-#include "transport/WebSocketServerManager.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
+#include "transport/WebSocketClientManager.h"
+#include "transport/WebSocketServerManager.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ std::string outgoingText(const std::string& queued, bool jsonBaseMode)
 {
     try {
         const json event = json::parse(queued);
-        const bool rewrite = jsonBaseMode && !isFun(event, "disconnectBase") &&
-                             !isFun(event, "heartBeat");
+        const bool rewrite =
+            jsonBaseMode && !isFun(event, "disconnectBase") && !isFun(event, "heartBeat");
         const std::string text = rewrite ? withBaseSn(event) : queued;
         if (hasFun(event) && !isFun(event, "answerVoiceStream")) logTraffic("[WS_Tx]", text);
         return text;
@@ -78,7 +78,8 @@ int Thread_Tx_Fun(QTVornel* app)
         if (popTx(text, kIdleWaitMs)) sendToPeer(app, outgoingText(text, jsonBaseMode));
     }
     // What was queued before shut-down still goes out (the "exit" answer).
-    while (app->peerConnected() && popTx(text, 0)) sendToPeer(app, outgoingText(text, jsonBaseMode));
+    while (app->peerConnected() && popTx(text, 0))
+        sendToPeer(app, outgoingText(text, jsonBaseMode));
     clearTx();
     return 0;
 }

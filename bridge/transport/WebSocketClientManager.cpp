@@ -8,10 +8,7 @@
 
 namespace {
 
-QString sourceName()
-{
-    return QFileInfo(__FILE__).fileName();
-}
+QString sourceName() { return QFileInfo(__FILE__).fileName(); }
 
 }  // namespace
 
@@ -25,25 +22,13 @@ WebSocketClientManager::~WebSocketClientManager()
     }
 }
 
-bool WebSocketClientManager::running() const
-{
-    return m_running;
-}
+bool WebSocketClientManager::running() const { return m_running; }
 
-QString WebSocketClientManager::url() const
-{
-    return m_url;
-}
+QString WebSocketClientManager::url() const { return m_url; }
 
-void WebSocketClientManager::setUrl(const QString& url)
-{
-    m_url = url;
-}
+void WebSocketClientManager::setUrl(const QString& url) { m_url = url; }
 
-bool WebSocketClientManager::isConnected() const
-{
-    return m_connected.load();
-}
+bool WebSocketClientManager::isConnected() const { return m_connected.load(); }
 
 bool WebSocketClientManager::checkRunning(int line, const char* slot) const
 {
@@ -57,7 +42,8 @@ bool WebSocketClientManager::checkRunning(int line, const char* slot) const
 void WebSocketClientManager::slot_start()
 {
     if (m_running) {
-        qDebug().noquote() << sourceName() << __LINE__ << "Failed to" << "slot_start"
+        qDebug().noquote() << sourceName() << __LINE__ << "Failed to"
+                           << "slot_start"
                            << "it's already running...";
         return;
     }

@@ -7,10 +7,7 @@
 
 namespace {
 
-QString clientKey(const QString& ip, int port)
-{
-    return QString("%1-%2").arg(ip).arg(port);
-}
+QString clientKey(const QString& ip, int port) { return QString("%1-%2").arg(ip).arg(port); }
 
 void reportRefused(int line, const char* slot, const char* reason)
 {
@@ -33,20 +30,11 @@ WebSocketServerManager::~WebSocketServerManager()
     }
 }
 
-bool WebSocketServerManager::running() const
-{
-    return m_running;
-}
+bool WebSocketServerManager::running() const { return m_running; }
 
-int WebSocketServerManager::GetWebSocket_N()
-{
-    return m_clientCount.load();
-}
+int WebSocketServerManager::GetWebSocket_N() { return m_clientCount.load(); }
 
-bool WebSocketServerManager::isListening() const
-{
-    return m_server && m_server->isListening();
-}
+bool WebSocketServerManager::isListening() const { return m_server && m_server->isListening(); }
 
 QString WebSocketServerManager::errorString() const
 {
@@ -125,10 +113,7 @@ void WebSocketServerManager::slot_sendDataInThread(QString message)
 
 // ---------------------------------------------------------------- clients
 
-void WebSocketServerManager::updateCount()
-{
-    m_clientCount.store(m_clients.size());
-}
+void WebSocketServerManager::updateCount() { m_clientCount.store(m_clients.size()); }
 
 QWebSocket* WebSocketServerManager::senderSocket() const
 {
@@ -225,7 +210,8 @@ void WebSocketServerManager::slot_closed()
     const QList<QWebSocket*> sockets = m_clients.values();
     m_clients.clear();
     updateCount();
-    for (QWebSocket* socket : sockets) socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    for (QWebSocket* socket : sockets)
+        socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     emit signal_close();
 }
 

@@ -16,7 +16,8 @@ struct ByteBlock {
 inline json argValue(const ByteBlock& block)
 {
     if (block.bytes == nullptr) return nullptr;
-    return json{{"bytes", toHex(std::string(reinterpret_cast<const char*>(block.bytes), block.size))}};
+    return json{
+        {"bytes", toHex(std::string(reinterpret_cast<const char*>(block.bytes), block.size))}};
 }
 
 }  // namespace vxsim
@@ -26,8 +27,8 @@ using vxsim::ByteBlock;
 VX_BOOL_REQUEST(GetDevBaseId, (uint8_t baseId), baseId)
 VX_BOOL_REQUEST(SetDevBaseId, (int pathAdd, uint8_t value), pathAdd, value)
 VX_BOOL_REQUEST(GetDevCHAN, (uint8_t baseId), baseId)
-VX_BOOL_REQUEST(SetDevCHAN, (uint8_t baseId, uint8_t count, const uint8_t* channels), baseId,
-                count, ByteBlock{channels, 4})
+VX_BOOL_REQUEST(SetDevCHAN, (uint8_t baseId, uint8_t count, const uint8_t* channels), baseId, count,
+                ByteBlock{channels, 4})
 VX_BOOL_REQUEST(GetDevRFPWR, (uint8_t baseId), baseId)
 VX_BOOL_REQUEST(SetDevRFPWR, (uint8_t baseId, uint8_t value), baseId, value)
 VX_BOOL_REQUEST(GetDevBaseModel, (uint8_t baseId), baseId)
@@ -45,8 +46,7 @@ VX_COUNT_REQUEST(GetDevNmae, (uint8_t baseId), baseId)
 VX_COUNT_REQUEST(SetDevNmae, (uint8_t baseId, uint8_t length, const char* title), baseId, length,
                  title)
 VX_BOOL_REQUEST(SetDevSYSCODE, (uint8_t baseId, const uint8_t* code), baseId, ByteBlock{code, 4})
-VX_BOOL_REQUEST(SetFeedbackMode, (uint8_t baseId, uint8_t mode, uint8_t value), baseId, mode,
-                value)
+VX_BOOL_REQUEST(SetFeedbackMode, (uint8_t baseId, uint8_t mode, uint8_t value), baseId, mode, value)
 VX_BOOL_REQUEST(SetKeypadHandUpMode, (uint8_t baseId, uint8_t mode), baseId, mode)
 VX_BOOL_REQUEST(GetBasicConfigMode, (uint8_t baseId), baseId)
 VX_BOOL_REQUEST(SetBasicConfigMode, (uint8_t baseId, uint8_t beacon, uint8_t listenIn), baseId,

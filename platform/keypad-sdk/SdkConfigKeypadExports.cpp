@@ -17,8 +17,8 @@ VX_BOOL_REQUEST(SetKeyNameTxt,
                 (uint8_t baseId, unsigned long long keySn, int mode, uint8_t length,
                  const char* text),
                 baseId, keySn, mode, length, text)
-VX_BOOL_REQUEST(SetKeyMessage, (uint8_t baseId, unsigned long long keySn, const char* text),
-                baseId, keySn, text)
+VX_BOOL_REQUEST(SetKeyMessage, (uint8_t baseId, unsigned long long keySn, const char* text), baseId,
+                keySn, text)
 VX_BOOL_REQUEST(SetKeyTitleTxt2,
                 (uint8_t baseId, unsigned long long keySn, int titleMode, int titleType,
                  uint8_t length, const char* text),

@@ -1,10 +1,10 @@
 // The SDK's exported functions, each a thin call into the simulated station.
 #include <string>
 
+#include "SdkExportMacros.h"
 #include "SimControl.h"
 #include "SimControlServer.h"
 #include "SimLog.h"
-#include "SdkExportMacros.h"
 #include "SimStation.h"
 #include "VX_SDK.h"
 
@@ -111,10 +111,10 @@ VX_BOOL_REQUEST(GetDevUserTxt, (uint8_t baseId, uint8_t id), baseId, id)
 VX_BOOL_REQUEST(SetDevUserTxt, (uint8_t baseId, uint8_t id, uint8_t length, const char* value),
                 baseId, id, length, value)
 VX_BOOL_REQUEST(GetDevVotePW, (uint8_t baseId), baseId)
-VX_BOOL_REQUEST(SetDevVotePW, (uint8_t baseId, uint8_t length, const char* value), baseId,
-                length, value)
-VX_BOOL_REQUEST(CheckDevVotePW, (uint8_t baseId, uint8_t length, const char* value), baseId,
-                length, value)
+VX_BOOL_REQUEST(SetDevVotePW, (uint8_t baseId, uint8_t length, const char* value), baseId, length,
+                value)
+VX_BOOL_REQUEST(CheckDevVotePW, (uint8_t baseId, uint8_t length, const char* value), baseId, length,
+                value)
 VX_BOOL_REQUEST(GetDevUID, (uint8_t baseId), baseId)
 VX_BOOL_REQUEST(GetNFCinf, (uint8_t baseId), baseId)
 VX_BOOL_REQUEST(SetNFC_Empty, (uint8_t baseId), baseId)

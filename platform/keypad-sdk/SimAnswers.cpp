@@ -45,7 +45,10 @@ public:
     std::vector<Keypad>& keypads() { return m_keypads; }
     std::vector<BaseStation>& bases() { return m_bases; }
 
-    void send(int baseId, int type, std::string data) { reports.push_back({baseId, type, std::move(data)}); }
+    void send(int baseId, int type, std::string data)
+    {
+        reports.push_back({baseId, type, std::move(data)});
+    }
 
     std::vector<ParamReport> reports;
 
@@ -108,14 +111,15 @@ std::vector<std::string> serialsOf(const std::string& commaList)
     return serials;
 }
 
-std::string keypadRecords(const std::vector<Keypad>& keypads, const std::vector<BaseStation*>& bases)
+std::string keypadRecords(const std::vector<Keypad>& keypads,
+                          const std::vector<BaseStation*>& bases)
 {
     std::vector<std::string> records;
     for (const Keypad& keypad : keypads)
         for (const BaseStation* base : bases)
             if (keypad.baseId == base->id)
-                records.push_back(str(keypad.baseId) + "," + keypad.keySn + "," + kKeypadVersion + "," +
-                                  kKeypadVoltage + "," + kKeypadModel);
+                records.push_back(str(keypad.baseId) + "," + keypad.keySn + "," + kKeypadVersion +
+                                  "," + kKeypadVoltage + "," + kKeypadModel);
     return joined(records, ";");
 }
 
@@ -157,8 +161,9 @@ using S = BaseSettings;
 void idBlock(Request& r, BaseStation& b)
 {
     const BaseSettings& s = b.settings;
-    r.send(b.id, kIdChannelPowerReport, str(b.id) + ";" + str(s.channels.front()) + ";" + str(s.rfPower) + ";" +
-                          str(s.pathAdd) + ";" + b.sn + ";" + s.mode + ";" + b.version);
+    r.send(b.id, kIdChannelPowerReport,
+           str(b.id) + ";" + str(s.channels.front()) + ";" + str(s.rfPower) + ";" + str(s.pathAdd) +
+               ";" + b.sn + ";" + s.mode + ";" + b.version);
 }
 
 // One channel in the id block, several as the channel list (report 206).
@@ -168,7 +173,8 @@ void channels(Request& r, BaseStation& b)
     if (list.size() == 1) return idBlock(r, b);
     std::vector<std::string> texts;
     for (int channel : list) texts.push_back(str(channel));
-    r.send(b.id, kChannelListReport, str(static_cast<long long>(list.size())) + ";" + joined(texts, ","));
+    r.send(b.id, kChannelListReport,
+           str(static_cast<long long>(list.size())) + ";" + joined(texts, ","));
 }
 
 void setChannels(Request& r, BaseStation& b)
@@ -177,7 +183,8 @@ void setChannels(Request& r, BaseStation& b)
     const size_t count = std::min<size_t>(static_cast<size_t>(r.number(1)), bytes.size());
     if (count == 0) return;
     b.settings.channels.clear();
-    for (size_t i = 0; i < count; ++i) b.settings.channels.push_back(static_cast<unsigned char>(bytes[i]));
+    for (size_t i = 0; i < count; ++i)
+        b.settings.channels.push_back(static_cast<unsigned char>(bytes[i]));
     channels(r, b);
 }
 
@@ -198,7 +205,8 @@ void setBaseId(Request& r)
 // Report 203: model;hardware version;software version;serial.
 void modelBlock(Request& r, BaseStation& b)
 {
-    r.send(b.id, kModelVersionSerialReport, b.model + ";" + b.settings.hardwareVersion + ";" + b.version + ";" + b.sn);
+    r.send(b.id, kModelVersionSerialReport,
+           b.model + ";" + b.settings.hardwareVersion + ";" + b.version + ";" + b.sn);
 }
 
 // The keypads on line (report 13): one report listing the keypads of every
@@ -230,7 +238,10 @@ void setTitle(Request& r, BaseStation& b)
     pairModeBlock(r, b);
 }
 
-void matchCode(Request& r, BaseStation& b) { r.send(b.id, kMatchCodeReport, hexText(b.settings.matchCode)); }
+void matchCode(Request& r, BaseStation& b)
+{
+    r.send(b.id, kMatchCodeReport, hexText(b.settings.matchCode));
+}
 
 void setMatchCode(Request& r, BaseStation& b)
 {
@@ -239,7 +250,10 @@ void setMatchCode(Request& r, BaseStation& b)
 }
 
 // Report 60: mode,30 (the hand-up key).
-void handUpMode(Request& r, BaseStation& b) { r.send(b.id, kHandUpModeReport, str(b.settings.handUpMode) + ",30"); }
+void handUpMode(Request& r, BaseStation& b)
+{
+    r.send(b.id, kHandUpModeReport, str(b.settings.handUpMode) + ",30");
+}
 
 void userText(Request& r, BaseStation& b)
 {
@@ -253,7 +267,10 @@ void setUserText(Request& r, BaseStation& b)
     userText(r, b);
 }
 
-void votePassword(Request& r, BaseStation& b) { r.send(b.id, kVotePasswordReport, b.settings.votePassword); }
+void votePassword(Request& r, BaseStation& b)
+{
+    r.send(b.id, kVotePasswordReport, b.settings.votePassword);
+}
 
 void setVotePassword(Request& r, BaseStation& b)
 {
@@ -277,7 +294,8 @@ void bicPid(Request& r, BaseStation& b)
 void baseConfig(Request& r, BaseStation& b)
 {
     const BaseSettings& s = b.settings;
-    r.send(b.id, kBaseConfigReport, str(s.bootVibration) + ";" + str(s.voteVibration) + ";" + str(s.led));
+    r.send(b.id, kBaseConfigReport,
+           str(s.bootVibration) + ";" + str(s.voteVibration) + ";" + str(s.led));
 }
 
 void setBaseConfig(Request& r, BaseStation& b)
@@ -314,9 +332,9 @@ void resetDone(Request& r, BaseStation& b) { r.send(b.id, kResetReport, kAccepte
 void keypadParameters(Request& r, BaseStation& b)
 {
     const BaseSettings& s = b.settings;
-    r.send(b.id, kKeypadParametersReport, "0,0," + str(s.autoPowerOffLevel) + "," + str(s.keypadHeartbeat) + "," +
-                          str(s.loginMenu) + ",0," + str(s.attendanceTimes) + ",0," +
-                          str(s.attendancePower));
+    r.send(b.id, kKeypadParametersReport,
+           "0,0," + str(s.autoPowerOffLevel) + "," + str(s.keypadHeartbeat) + "," +
+               str(s.loginMenu) + ",0," + str(s.attendanceTimes) + ",0," + str(s.attendancePower));
 }
 
 void keypadTitle(Request& r, BaseStation& b) { r.send(b.id, kKeypadTitleReport, kAccepted); }
@@ -329,7 +347,10 @@ void promptPreset(Request& r, BaseStation& b)
 
 // ---------------------------------------------------------------- white list
 
-void whiteList(Request& r, BaseStation& b) { r.send(b.id, kWhiteListReport, joined(b.settings.whiteList, ";")); }
+void whiteList(Request& r, BaseStation& b)
+{
+    r.send(b.id, kWhiteListReport, joined(b.settings.whiteList, ";"));
+}
 
 void setWhiteList(Request& r, BaseStation& b)
 {
@@ -378,11 +399,15 @@ void keypadFirmwareUpdate(Request& r, BaseStation& b)
     for (const char* step : {"11,Start", "12,100,50,Updating", "12,100,100,Updating"})
         r.send(b.id, kKeypadFirmwareReport, step);
     for (const Keypad& keypad : r.keypads())
-        if (keypad.baseId == b.id) r.send(b.id, kKeypadFirmwareStatusReport, keypad.keySn + "," + kKeypadVersion + ",OK");
+        if (keypad.baseId == b.id)
+            r.send(b.id, kKeypadFirmwareStatusReport, keypad.keySn + "," + kKeypadVersion + ",OK");
     r.send(b.id, kKeypadFirmwareReport, "13,OK");
 }
 
-void keypadFirmwareStop(Request& r, BaseStation& b) { r.send(b.id, kKeypadFirmwareReport, "13,Stopped"); }
+void keypadFirmwareStop(Request& r, BaseStation& b)
+{
+    r.send(b.id, kKeypadFirmwareReport, "13,Stopped");
+}
 
 void silentUpdateExit(Request& r, BaseStation& b) { r.send(b.id, kSilentUpdateExitReport, "0"); }
 
@@ -409,8 +434,10 @@ constexpr BaseAnswer loginPassword = settingReport<kLoginPasswordReport, &S::log
 constexpr BaseAnswer nameHidden = settingReport<kNameHiddenReport, &S::nameHidden>;
 constexpr BaseAnswer language = settingReport<kLanguageReport, &S::language>;
 constexpr BaseAnswer crc = settingReport<kCrcReport, &S::crc>;
-constexpr BaseAnswer feedbackMode = settingsReport<kFeedbackModeReport, &S::feedbackMode, &S::feedbackValue>;
-constexpr BaseAnswer basicConfigMode = settingsReport<kBasicConfigModeReport, &S::beacon, &S::listenIn>;
+constexpr BaseAnswer feedbackMode =
+    settingsReport<kFeedbackModeReport, &S::feedbackMode, &S::feedbackValue>;
+constexpr BaseAnswer basicConfigMode =
+    settingsReport<kBasicConfigModeReport, &S::beacon, &S::listenIn>;
 
 const AnswerRow kAnswers[] = {
     {"AddWhiteList", addWhiteList, nullptr},

@@ -45,7 +45,8 @@ public:
     {
         if (!m_thread.joinable()) return;
         char byte = 0;
-        if (::write(m_wake[1], &byte, 1) < 0) { /* the thread still ends on close */ }
+        if (::write(m_wake[1], &byte, 1) < 0) { /* the thread still ends on close */
+        }
         if (m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
         for (auto& client : m_clients) ::close(client.first);
         m_clients.clear();

@@ -30,7 +30,7 @@ std::string libraryFolder()
 
 bool fileExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -43,9 +43,8 @@ void configure()
         log4cplus::PropertyConfigurator::doConfigure(LOG4CPLUS_STRING_TO_TSTRING(properties));
         return;
     }
-    log4cplus::SharedAppenderPtr appender(
-        new log4cplus::FileAppender(LOG4CPLUS_STRING_TO_TSTRING(folder + "/WS_Log.log"),
-                                    std::ios_base::app));
+    log4cplus::SharedAppenderPtr appender(new log4cplus::FileAppender(
+        LOG4CPLUS_STRING_TO_TSTRING(folder + "/WS_Log.log"), std::ios_base::app));
     appender->setName(LOG4CPLUS_TEXT("TEST1"));
     appender->setLayout(std::unique_ptr<log4cplus::Layout>(
         new log4cplus::PatternLayout(LOG4CPLUS_TEXT("%D{%Y-%m-%d %H:%M:%S.%q} %m%n"))));

@@ -143,10 +143,7 @@ void Station::resetState()
     m_answering = true;
 }
 
-void Station::start()
-{
-    startControlServer();
-}
+void Station::start() { startControlServer(); }
 
 void Station::stop()
 {
@@ -353,8 +350,10 @@ json Station::setState(const json& request)
     if (request.contains("bases")) {
         m_bases.clear();
         for (const json& b : request.at("bases")) {
-            m_bases.push_back({b.at("id").get<int>(), b.at("sn").get<std::string>(),
-                               b.value("model", std::string()), b.value("version", std::string()),
+            m_bases.push_back({b.at("id").get<int>(),
+                               b.at("sn").get<std::string>(),
+                               b.value("model", std::string()),
+                               b.value("version", std::string()),
                                {}});
             m_bases.back().settings.pathAdd = b.value("pathAdd", static_cast<int>(m_bases.size()));
         }

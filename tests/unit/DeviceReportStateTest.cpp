@@ -40,13 +40,16 @@ TEST_F(DeviceReports, BlockReportsNameTheOldestPendingKind)
         int kind;  // pushed first, 0: nothing pushed
         std::string event;
     };
+    // clang-format off
     const Step steps201[] = {
         {1, R"({"baseId":1,"fun":"baseStationID","infos":{"pathAdd":"9","value":"7"},"packetTag":"baseStationID_Tag"})"},
         {2, R"({"baseId":1,"fun":"baseStationChannel","infos":{"value":"23","values":["23"]},"packetTag":"baseStationChannel_Tag"})"},
         {3, R"({"baseId":1,"fun":"baseStationRFPower","infos":{"value":"5"},"packetTag":"baseStationRFPower_Tag"})"},
     };
+    // clang-format on
     for (const Step& step : steps201) BaseId_Ch_RFPwr_Q.push(step.kind);
-    for (const Step& step : steps201) EXPECT_EQ(report(1, 201, block201), std::vector<std::string>{step.event});
+    for (const Step& step : steps201)
+        EXPECT_EQ(report(1, 201, block201), std::vector<std::string>{step.event});
     const std::string connectBase =
         R"({"baseId":1,"baseSn":"S1","fun":"connectBase","infos":{"baseMode":"1","baseVer":"V9","value":"OK"},"packetTag":"readConnectBase_Tag"})";
     for (int kind : {0, 7}) {
@@ -57,11 +60,26 @@ TEST_F(DeviceReports, BlockReportsNameTheOldestPendingKind)
 
     const std::string block203 = "M;H1;S2;SN3";
     for (int kind : {2, 4, 3, 1, 9}) BaseMode_Ver_SN_Q.push(kind);
-    EXPECT_EQ(report(2, 203, block203), std::vector<std::string>{R"({"baseId":2,"fun":"baseStationHVersion","infos":{"value":"H1"},"packetTag":"readBaseStationHVersion_Tag"})"});
-    EXPECT_EQ(report(2, 203, block203), std::vector<std::string>{R"({"baseId":2,"fun":"baseStationSN","infos":{"value":"SN3"},"packetTag":"readBaseStationSN_Tag"})"});
-    EXPECT_EQ(report(2, 203, block203), std::vector<std::string>{R"({"baseId":2,"fun":"baseStationSVersion","infos":{"value":"S2"},"packetTag":"readBaseStationSVersion_Tag"})"});
-    EXPECT_EQ(report(2, 203, block203), std::vector<std::string>{R"({"baseId":2,"fun":"baseStationModel","infos":{"value":"M"},"packetTag":"readBaseStationModel_Tag"})"});
-    EXPECT_EQ(report(2, 203, block203), std::vector<std::string>{R"({"baseId":2,"fun":"baseStationModel","infos":{"value":"M"},"packetTag":"readBaseStationModel_Tag"})"})
+    EXPECT_EQ(
+        report(2, 203, block203),
+        std::vector<std::string>{
+            R"({"baseId":2,"fun":"baseStationHVersion","infos":{"value":"H1"},"packetTag":"readBaseStationHVersion_Tag"})"});
+    EXPECT_EQ(
+        report(2, 203, block203),
+        std::vector<std::string>{
+            R"({"baseId":2,"fun":"baseStationSN","infos":{"value":"SN3"},"packetTag":"readBaseStationSN_Tag"})"});
+    EXPECT_EQ(
+        report(2, 203, block203),
+        std::vector<std::string>{
+            R"({"baseId":2,"fun":"baseStationSVersion","infos":{"value":"S2"},"packetTag":"readBaseStationSVersion_Tag"})"});
+    EXPECT_EQ(
+        report(2, 203, block203),
+        std::vector<std::string>{
+            R"({"baseId":2,"fun":"baseStationModel","infos":{"value":"M"},"packetTag":"readBaseStationModel_Tag"})"});
+    EXPECT_EQ(
+        report(2, 203, block203),
+        std::vector<std::string>{
+            R"({"baseId":2,"fun":"baseStationModel","infos":{"value":"M"},"packetTag":"readBaseStationModel_Tag"})"})
         << "a kind without a row takes the fallback";
 }
 
@@ -69,6 +87,7 @@ TEST_F(DeviceReports, KeypadParameterBlockAnswersItsKindsOnly)
 {
     const std::string block = "f0,f1,off,beat,menu,f5,times,f7,power";
     for (int kind : {3, 4, 6, 5, 7, 9, 8}) BasePer_Q.push(kind);
+    // clang-format off
     const std::vector<std::vector<std::string>> expected = {
         {R"({"baseId":1,"fun":"keypadAutoPowerOffLevel","infos":{"value":"off"},"packetTag":"keypadAutoPowerOffLevel_Tag"})"},
         {R"({"baseId":1,"fun":"keyboardHeartBeat","infos":{"value":"beat"},"packetTag":"keyboardHeartBeat_Tag"})"},
@@ -78,6 +97,7 @@ TEST_F(DeviceReports, KeypadParameterBlockAnswersItsKindsOnly)
         {R"({"baseId":1,"fun":"keyboardAttendancePower","infos":{"value":"power"},"packetTag":"keyboardAttendancePower_Tag"})"},
         {},
     };
+    // clang-format on
     for (const auto& events : expected) EXPECT_EQ(report(1, 202, block), events);
     EXPECT_EQ(BasePer_Q.size(), 0u);
     EXPECT_TRUE(report(1, 202, block).empty()) << "an empty queue gives no event";
@@ -86,9 +106,11 @@ TEST_F(DeviceReports, KeypadParameterBlockAnswersItsKindsOnly)
 TEST_F(DeviceReports, PairModeAndTitleBlock)
 {
     const auto pairMode = [](const char* value) {
-        return std::vector<std::string>{R"({"baseId":1,"fun":"baseStationPairMode","infos":{"value":")" +
-                                        std::string(value) + R"("},"packetTag":"pairMode_Tag"})"};
+        return std::vector<std::string>{
+            R"({"baseId":1,"fun":"baseStationPairMode","infos":{"value":")" + std::string(value) +
+            R"("},"packetTag":"pairMode_Tag"})"};
     };
+    // clang-format off
     const std::pair<const char*, const char*> modes[] = {
         {"8,T", "2"}, {"4,T", "1"}, {"08", "2"}, {" 8", "2"}, {"0", "-1"}, {"", "-1"}, {"x", "-1"}, {"5", "-1"}};
     for (const auto& mode : modes) {
@@ -140,6 +162,7 @@ TEST_F(DeviceReports, BadUtf8InPendingReadsAnswersAnErrorWithTagZero)
         std::string data;
         const char* funId;
     };
+    // clang-format on
     const Case cases[] = {
         {&BaseId_Ch_RFPwr_Q, 0, 201, "1;2;3;4;\xff;1;V", "F0004"},
         {&BasePer_Q, 3, 202, "0,1,\xff", "F0004"},
@@ -151,13 +174,17 @@ TEST_F(DeviceReports, BadUtf8InPendingReadsAnswersAnErrorWithTagZero)
         c.queue->push(c.kind);
         EXPECT_EQ(report(1, c.type, c.data),
                   std::vector<std::string>{R"({"fun":"error","infos":{"code":"20004","funId":")" +
-                                           std::string(c.funId) + R"(","jsonErr":0},"packetTag":"0"})"})
+                                           std::string(c.funId) +
+                                           R"(","jsonErr":0},"packetTag":"0"})"})
             << c.type;
         EXPECT_EQ(c.queue->size(), 0u) << "the kind stays consumed";
     }
     // A bad field that the kind does not report is no failure.
     BaseId_Ch_RFPwr_Q.push(3);
-    EXPECT_EQ(report(1, 201, "1;2;3;4;\xff"), std::vector<std::string>{R"({"baseId":1,"fun":"baseStationRFPower","infos":{"value":"3"},"packetTag":"baseStationRFPower_Tag"})"});
+    EXPECT_EQ(
+        report(1, 201, "1;2;3;4;\xff"),
+        std::vector<std::string>{
+            R"({"baseId":1,"fun":"baseStationRFPower","infos":{"value":"3"},"packetTag":"baseStationRFPower_Tag"})"});
 }
 
 TEST_F(DeviceReports, KeypadsOnLineReplaceTheKeypadList)
@@ -169,7 +196,8 @@ TEST_F(DeviceReports, KeypadsOnLineReplaceTheKeypadList)
 
     report(1, 13, "1,100,V,3,K;1,101,V,3,K;1,bad,V,3");
     report(2, 13, "2,200,V,3,K;2,200,V,3,K;3,0300,V,3,K");
-    EXPECT_EQ(keyList(), (std::vector<std::pair<std::string, std::string>>{{"2", "200"}, {"2", "200"}, {"3", "0300"}}));
+    EXPECT_EQ(keyList(), (std::vector<std::pair<std::string, std::string>>{
+                             {"2", "200"}, {"2", "200"}, {"3", "0300"}}));
     EXPECT_EQ(resolveKeypadBase("0300", 7), 3);
     EXPECT_EQ(resolveKeypadBase("100", 7), 7);
 
@@ -196,6 +224,7 @@ TEST_F(DeviceReports, KeypadListIsNeverSeenHalfRebuilt)
 
 TEST_F(DeviceReports, FirmwareProgressRisesOnly)
 {
+    // clang-format off
     const std::pair<const char*, const char*> base[] = {
         {"1,Start", "0"}, {"2,200,50,Up", "25"}, {"2,200,40,Up", "-"}, {"2,200,200,Up", "100"}, {"3,OK", "100"}};
     for (const auto& step : base) EXPECT_EQ(progressOf(report(1, 28, step.first)), step.second) << step.first;
@@ -224,13 +253,17 @@ TEST(FirmwareProgress, QuotientFirstTruncatedAndClamped)
         const char* done;
         uint64_t percent;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"100", "29", 28}, {"100", "57", 56}, {"3", "1", 33}, {"200", "50", 25}, {" 200", " 50", 25},
         {"0", "5", 0}, {"0", "0", 0}, {"", "", 0}, {"x", "1", 0}, {"-100", "50", 0},
         // a bad report can say no more than 100
         {"10", "1000", 100}, {"1", "18446744073709551615", 100}, {"100", "100", 100},
     };
-    for (const Case& c : cases) EXPECT_EQ(firmwareProgress(c.total, c.done), c.percent) << c.total << "/" << c.done;
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(firmwareProgress(c.total, c.done), c.percent) << c.total << "/" << c.done;
 }
 
 TEST_F(DeviceReports, OneBadProgressReportDoesNotBlockTheUpdate)
@@ -282,7 +315,9 @@ TEST_F(DeviceReports, ReportsFromSeveralThreadsStayWholeAndInOrder)
 {
     constexpr int kThreads = 4;
     constexpr int kReports = 500;
-    const auto codeOf = [](int t, int i) { return std::to_string(i) + std::string(64, static_cast<char>('a' + t)); };
+    const auto codeOf = [](int t, int i) {
+        return std::to_string(i) + std::string(64, static_cast<char>('a' + t));
+    };
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t, codeOf] {
@@ -298,9 +333,9 @@ TEST_F(DeviceReports, ReportsFromSeveralThreadsStayWholeAndInOrder)
         const int t = nlohmann::json::parse(text).at("baseId").get<int>();
         ASSERT_GE(t, 0);
         ASSERT_LT(t, kThreads);
-        EXPECT_EQ(text, R"({"baseId":)" + std::to_string(t) + R"(,"fun":"error","infos":{"code":")" +
-                            codeOf(t, next[t]++) + R"(","funId":")" + std::to_string(t) +
-                            R"("},"packetTag":"0"})");
+        EXPECT_EQ(text, R"({"baseId":)" + std::to_string(t) +
+                            R"(,"fun":"error","infos":{"code":")" + codeOf(t, next[t]++) +
+                            R"(","funId":")" + std::to_string(t) + R"("},"packetTag":"0"})");
         ++total;
     }
     EXPECT_EQ(total, kThreads * kReports);

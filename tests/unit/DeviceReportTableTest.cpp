@@ -29,6 +29,7 @@ void expectCases(const std::vector<Case>& cases)
 
 TEST_F(DeviceReports, ParameterValues)
 {
+    // clang-format off
     expectCases({
         // whole text, separators kept
         {3, 5, "12,34", {R"({"baseId":3,"fun":"baseStationMatchCode","infos":{"value":"12,34"},"packetTag":"baseStationMatchCode_Tag"})"}},
@@ -62,6 +63,7 @@ TEST_F(DeviceReports, ParameterValues)
         // non-ASCII stays UTF-8, unescaped
         {1, 25, "1,\xe4\xb8\xad", {"{\"baseId\":1,\"fun\":\"baseStationUserTxt\",\"infos\":{\"id\":\"1\",\"value\":\"\xe4\xb8\xad\"},\"packetTag\":\"baseStationUserTxt_Tag\"}"}},
     });
+    // clang-format on
 }
 
 TEST_F(DeviceReports, FlagReportsCompareWholeTexts)
@@ -114,6 +116,7 @@ TEST_F(DeviceReports, NetworkSettingBySubKind)
 
 TEST_F(DeviceReports, KeypadListsAndWhiteLists)
 {
+    // clang-format off
     expectCases({
         {1, 11, "1,100,V1,2.9,K;1,101,V1,2.9;1,102,V1,2.9,K,x;1,0103,V,3,K",
          {R"({"baseId":1,"fun":"baseStationKeypadList","infos":[{"keySn":"100"},{"keySn":"0103"}],"packetTag":"readBaseStationKeypadList_Tag"})"}},
@@ -139,6 +142,7 @@ TEST_F(DeviceReports, KeypadListsAndWhiteLists)
         {1, 63, "1", {}},
         {1, 63, "", {}},
     });
+    // clang-format on
 }
 
 TEST_F(DeviceReports, LockResultsNeverReadPastTheSerialsGiven)
@@ -147,6 +151,7 @@ TEST_F(DeviceReports, LockResultsNeverReadPastTheSerialsGiven)
         return R"({"baseId":1,"fun":"lockKeypad","infos":)" + std::string(infos) +
                R"(,"packetTag":"lockKeypad_Tag"})";
     };
+    // clang-format off
     expectCases({
         {1, 33, "-99", {lock(R"({"state":"OK"})")}},
         {1, 33, "2,100,101", {lock(R"([{"keySn":"100","state":"OK"},{"keySn":"101","state":"OK"}])")}},
@@ -159,10 +164,12 @@ TEST_F(DeviceReports, LockResultsNeverReadPastTheSerialsGiven)
         {1, 33, "", {lock("null")}},
         {1, 34, "1,0012", {R"({"baseId":1,"fun":"unlockKeypad","infos":[{"keySn":"0012","state":"OK"}],"packetTag":"unlockKeypad_Tag"})"}},
     });
+    // clang-format on
 }
 
 TEST_F(DeviceReports, ErrorOnLineAndRemoteControl)
 {
+    // clang-format off
     expectCases({
         {1, 500, "2A,3,9", {R"({"baseId":1,"fun":"error","infos":{"code":"3","funId":"2A"},"packetTag":"0"})"}},
         {1, 500, "", {R"({"baseId":1,"fun":"error","infos":{"code":"","funId":""},"packetTag":"0"})"}},
@@ -172,10 +179,12 @@ TEST_F(DeviceReports, ErrorOnLineAndRemoteControl)
         {1, 610, "12,5,2,007,9", {R"({"baseId":1,"fun":"KeypadRemoteControl","infos":{"count":"2","keyId":"007","keySn":"12","keyValue":"5"},"packetTag":"0"})"}},
         {1, 610, "", {R"({"baseId":1,"fun":"KeypadRemoteControl","infos":{"count":"","keyId":"","keySn":"","keyValue":""},"packetTag":"0"})"}},
     });
+    // clang-format on
 }
 
 TEST_F(DeviceReports, StopAcknowledgements)
 {
+    // clang-format off
     expectCases({
         {3, 900, "10,1", {R"({"baseId":3,"fun":"stopChoices","infos":{"state":"1"},"packetTag":"stop_Tag"})"}},
         {3, 900, "10", {R"({"baseId":3,"fun":"stopChoices","infos":{"state":""},"packetTag":"stop_Tag"})"}},
@@ -186,9 +195,11 @@ TEST_F(DeviceReports, StopAcknowledgements)
         {3, 900, "-1,1", {R"({"baseId":0,"fun":"Err:775","infos":"","packetTag":"0"})"}},
         {3, 900, "300,1", {R"({"baseId":0,"fun":"Err:775","infos":"","packetTag":"0"})"}},
     });
+    // clang-format on
     for (const AnswerMode& mode : kAnswerModes)
         EXPECT_EQ(report(2, 900, std::to_string(mode.number) + ",OK"),
-                  std::vector<std::string>{R"({"baseId":2,"fun":")" + std::string(mode.stopCommand) +
+                  std::vector<std::string>{R"({"baseId":2,"fun":")" +
+                                           std::string(mode.stopCommand) +
                                            R"(","infos":{"state":"OK"},"packetTag":"stop_Tag"})"});
 }
 
@@ -198,6 +209,7 @@ TEST_F(DeviceReports, StartAcknowledgements)
         return R"({"baseId":1,"fun":")" + std::string(fun) + R"(","infos":)" + infos +
                R"(,"packetTag":")" + slot + R"("})";
     };
+    // clang-format off
     expectCases({
         {1, 910, "a,b", {ack("startChoices", R"({"state":"a,b"})", "startChoices_Tag")}},
         {1, 912, "1", {ack("startTrueFalse", R"({"state":"1"})", "startTrueFalse_Tag")}},
@@ -224,10 +236,12 @@ TEST_F(DeviceReports, StartAcknowledgements)
         {1, 921, "8,OK", {R"({"baseId":1,"infos":{"state":"OK"},"packetTag":"keyPadMultipleQuestions_Tag"})"}},
         {1, 921, "0", {R"({"baseId":1,"infos":{"state":""},"packetTag":"keyPadMultipleQuestions_Tag"})"}},
     });
+    // clang-format on
 }
 
 TEST_F(DeviceReports, FallbacksOfThePendingReadsWithEmptyQueues)
 {
+    // clang-format off
     expectCases({
         {1, 201, "1;23;5;0;S1;1;V9", {R"({"baseId":1,"baseSn":"S1","fun":"connectBase","infos":{"baseMode":"1","baseVer":"V9","value":"OK"},"packetTag":"readConnectBase_Tag"})"}},
         {1, 201, "1;23;5;0;S1;255;V9", {R"({"baseId":1,"baseSn":"S1","fun":"connectBase","infos":{"baseMode":"255","baseVer":"V9","value":"BootLoader"},"packetTag":"readConnectBase_Tag"})"}},
@@ -240,6 +254,7 @@ TEST_F(DeviceReports, FallbacksOfThePendingReadsWithEmptyQueues)
         {300, 203, "M", {R"({"baseId":44,"fun":"baseStationModel","infos":{"value":"M"},"packetTag":"readBaseStationModel_Tag"})"}},
         {-5, 203, "M", {R"({"baseId":251,"fun":"baseStationModel","infos":{"value":"M"},"packetTag":"readBaseStationModel_Tag"})"}},
     });
+    // clang-format on
 }
 
 TEST_F(DeviceReports, ChannelListTakesTheChannelsPresent)
@@ -268,38 +283,52 @@ TEST_F(DeviceReports, UnrecognisedTypesAnswerHdpErr)
     for (int t = 936; t <= 942; ++t) types.push_back(t);
     for (int type : types)
         EXPECT_EQ(report(3, type, "x"),
-                  std::vector<std::string>{R"({"baseId":3,"fun":"HDP Err","infos":"777","packetTag":"0"})"})
+                  std::vector<std::string>{
+                      R"({"baseId":3,"fun":"HDP Err","infos":"777","packetTag":"0"})"})
             << type;
-    EXPECT_EQ(report(-5, 1, ""),
-              std::vector<std::string>{R"({"baseId":-5,"fun":"HDP Err","infos":"777","packetTag":"0"})"});
+    EXPECT_EQ(
+        report(-5, 1, ""),
+        std::vector<std::string>{R"({"baseId":-5,"fun":"HDP Err","infos":"777","packetTag":"0"})"});
 }
 
 TEST_F(DeviceReports, IgnoredTypesQueueNothing)
 {
     for (int type : {0, 57345, 57619, 57628})
-        for (const char* data : {"", "1,2", "\xff"}) EXPECT_TRUE(report(1, type, data).empty()) << type;
+        for (const char* data : {"", "1,2", "\xff"})
+            EXPECT_TRUE(report(1, type, data).empty()) << type;
 }
 
 TEST_F(DeviceReports, BaseIdOfTheOtherReportsIsSigned)
 {
-    EXPECT_EQ(report(-5, 5, "1"),
-              std::vector<std::string>{R"({"baseId":-5,"fun":"baseStationMatchCode","infos":{"value":"1"},"packetTag":"baseStationMatchCode_Tag"})"});
+    EXPECT_EQ(
+        report(-5, 5, "1"),
+        std::vector<std::string>{
+            R"({"baseId":-5,"fun":"baseStationMatchCode","infos":{"value":"1"},"packetTag":"baseStationMatchCode_Tag"})"});
     EXPECT_EQ(report(300, 42, "1"),
-              std::vector<std::string>{R"({"baseId":300,"fun":"resetBase","infos":{"state":"1"},"packetTag":"0"})"});
+              std::vector<std::string>{
+                  R"({"baseId":300,"fun":"resetBase","infos":{"state":"1"},"packetTag":"0"})"});
 }
 
 TEST_F(DeviceReports, NullDataReadsAsEmpty)
 {
     QTVornel::HDParamCallBackFunc(1, 18, nullptr);
-    EXPECT_EQ(drainTx(), std::vector<std::string>{R"({"baseId":1,"fun":"baseStationKeyboardLoginPW","infos":{"value":""},"packetTag":"keyboardLoginPW_Tag"})"});
+    EXPECT_EQ(
+        drainTx(),
+        std::vector<std::string>{
+            R"({"baseId":1,"fun":"baseStationKeyboardLoginPW","infos":{"value":""},"packetTag":"keyboardLoginPW_Tag"})"});
 }
 
 TEST(DeviceReportTable, IsSortedUniqueAndComplete)
 {
     const ReportRow* begin = reportTableBegin();
     const ReportRow* end = reportTableEnd();
-    EXPECT_TRUE(std::is_sorted(begin, end, [](const ReportRow& a, const ReportRow& b) { return a.type < b.type; }));
-    EXPECT_EQ(std::adjacent_find(begin, end, [](const ReportRow& a, const ReportRow& b) { return a.type == b.type; }), end);
-    for (const ReportRow* row = begin; row != end; ++row) EXPECT_NE(row->build, nullptr) << row->type;
+    EXPECT_TRUE(std::is_sorted(
+        begin, end, [](const ReportRow& a, const ReportRow& b) { return a.type < b.type; }));
+    EXPECT_EQ(
+        std::adjacent_find(begin, end,
+                           [](const ReportRow& a, const ReportRow& b) { return a.type == b.type; }),
+        end);
+    for (const ReportRow* row = begin; row != end; ++row)
+        EXPECT_NE(row->build, nullptr) << row->type;
     EXPECT_EQ(end - begin, 69);  // every handled type of the index
 }

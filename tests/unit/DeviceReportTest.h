@@ -112,7 +112,8 @@ inline void resetRecords()
     ThreadExit.store(0);
     clearTx();
     for (const auto& slot : kSlots) storeTag(slot.first, "0");
-    for (PendingReadQueue* queue : {&BaseId_Ch_RFPwr_Q, &BaseMode_Ver_SN_Q, &BasePer_Q, &BasePairMode_Nmae_Q})
+    for (PendingReadQueue* queue :
+         {&BaseId_Ch_RFPwr_Q, &BaseMode_Ver_SN_Q, &BasePer_Q, &BasePairMode_Nmae_Q})
         queue->clear();
     replaceKeyList({});
     resetRushAnswers();

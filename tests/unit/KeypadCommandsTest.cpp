@@ -61,6 +61,7 @@ struct ParameterCase {
     PacketTagSlot slot;
 };
 
+// clang-format off
 const ParameterCase kParameterCases[] = {
     {KeypadParameter::AutoPowerOffLevel, false, "GetKeyboardAutoPowerOffLevel", 3, 0xF0116, &Tags::keypadAutoPowerOffLevel_Tag},
     {KeypadParameter::AutoPowerOffLevel, true, "SetKeyboardAutoPowerOffLevel", 3, 0xF0116, &Tags::keypadAutoPowerOffLevel_Tag},
@@ -73,6 +74,7 @@ const ParameterCase kParameterCases[] = {
     {KeypadParameter::AttendancePower, false, "GetKeyboardAttendancePower", 9, 0xF0063, &Tags::keyboardAttendancePower_Tag},
     {KeypadParameter::AttendancePower, true, "SetKeyboardAttendancePower", 9, 0xF0064, &Tags::keyboardAttendancePower_Tag},
 };
+// clang-format on
 
 void runParameter(const ParameterCase& c, const json& command)
 {
@@ -106,11 +108,12 @@ TEST_F(KeypadCommands, WrittenValueIsAtoiCutToEightBitsWithoutRangeCheck)
     const struct {
         const char* text;
         int sent;
-    } cases[] = {{"256", 0}, {"-1", 255}, {"7x", 7}, {"abc", 0}, {" +12", 12},
-                 {"99999999999999999999", 255}};
+    } cases[] = {{"256", 0}, {"-1", 255},  {"7x", 7},
+                 {"abc", 0}, {" +12", 12}, {"99999999999999999999", 255}};
     for (const auto& c : cases) {
         SetUp();
-        runParameter(loginMenu, {{"packetTag", "t"}, {"baseId", 2}, {"params", {{"value", c.text}}}});
+        runParameter(loginMenu,
+                     {{"packetTag", "t"}, {"baseId", 2}, {"params", {{"value", c.text}}}});
         EXPECT_EQ(callsMade().at(0).at("args"), json({2, c.sent})) << c.text;
     }
 }
@@ -122,12 +125,9 @@ TEST_F(KeypadCommands, RefusedRequestsQueueNothingAndCountsQueueThatManyKinds)
         json result;
         std::vector<int> kinds;
     } cases[] = {
-        {kParameterCases[2], false, {}},
-        {kParameterCases[9], false, {}},
-        {kParameterCases[0], 3, {3, 3, 3}},
-        {kParameterCases[1], 3, {3, 3, 3}},
-        {kParameterCases[0], -1, {}},
-        {kParameterCases[1], 0, {}},
+        {kParameterCases[2], false, {}},    {kParameterCases[9], false, {}},
+        {kParameterCases[0], 3, {3, 3, 3}}, {kParameterCases[1], 3, {3, 3, 3}},
+        {kParameterCases[0], -1, {}},       {kParameterCases[1], 0, {}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -153,7 +153,8 @@ TEST_F(KeypadCommands, UnreadableParameterCommandsReportTheirFunIdWithoutAReques
     for (const auto& c : cases) {
         SetUp();
         runParameter(c.command, c.body);
-        EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", c.command.funId, "bad")})
+        EXPECT_EQ(drainTx(),
+                  std::vector<std::string>{errorEventText("20004", c.command.funId, "bad")})
             << c.body.dump();
         EXPECT_TRUE(callsMade().empty()) << c.body.dump();
         EXPECT_TRUE(drainKinds().empty()) << c.body.dump();
@@ -170,15 +171,32 @@ TEST_F(KeypadCommands, TwoReadsQueueTheirKindsInOrder)
 
 TEST(KeypadCommandNames, AllReachTheDispatcher)
 {
-    for (const char* name :
-         {"readKeypadAutoPowerOffLevel", "writeKeypadAutoPowerOffLevel", "readKeyboardHeartBeat",
-          "writeKeyboardHeartBeat", "readKeyboardLoginMenu", "writeKeyboardLoginMenu",
-          "readKeyboardAttendanceTimes", "writeKeyboardAttendanceTimes",
-          "readKeyboardAttendancePower", "writeKeyboardAttendancePower", "writeOneKeypadUserName",
-          "writeKeypadUserName", "writeKeypadDevice", "writeKeyMessage", "writeKeypadFreeTitle",
-          "writeKeypadCustomInfo", "writeKeypadMatchCode", "writeKeypadDate",
-          "writeKeypadFunPromptPreset", "readWhiteList", "writeWhiteList", "clearWhiteList",
-          "lockKeypad", "unlockKeypad", "delWhiteList", "addWhiteList"})
+    for (const char* name : {"readKeypadAutoPowerOffLevel",
+                             "writeKeypadAutoPowerOffLevel",
+                             "readKeyboardHeartBeat",
+                             "writeKeyboardHeartBeat",
+                             "readKeyboardLoginMenu",
+                             "writeKeyboardLoginMenu",
+                             "readKeyboardAttendanceTimes",
+                             "writeKeyboardAttendanceTimes",
+                             "readKeyboardAttendancePower",
+                             "writeKeyboardAttendancePower",
+                             "writeOneKeypadUserName",
+                             "writeKeypadUserName",
+                             "writeKeypadDevice",
+                             "writeKeyMessage",
+                             "writeKeypadFreeTitle",
+                             "writeKeypadCustomInfo",
+                             "writeKeypadMatchCode",
+                             "writeKeypadDate",
+                             "writeKeypadFunPromptPreset",
+                             "readWhiteList",
+                             "writeWhiteList",
+                             "clearWhiteList",
+                             "lockKeypad",
+                             "unlockKeypad",
+                             "delWhiteList",
+                             "addWhiteList"})
         EXPECT_NE(findHandler(name), nullptr) << name;
 }
 
@@ -205,8 +223,7 @@ TEST_F(KeypadCommands, KeypadBaseComesFromTheListAndOnlyThenFromTheCommand)
     EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000002"}}, textBase).baseId, 2);
     EXPECT_THROW(cmd::keypadOf({{"keySn", "1000000003"}}, textBase), std::exception);
 
-    const cmd::KeypadTarget unlisted =
-        cmd::keypadOf({{"keySn", "01000000001"}}, {{"baseId", 257}});
+    const cmd::KeypadTarget unlisted = cmd::keypadOf({{"keySn", "01000000001"}}, {{"baseId", 257}});
     EXPECT_EQ(unlisted.baseId, 1);
     EXPECT_EQ(unlisted.keySn, 1000000001ULL);
     EXPECT_EQ(unlisted.keySnText, "01000000001");
@@ -221,8 +238,10 @@ TEST_F(KeypadCommands, OwnAnswerForAListedKeypadCarriesTheBaseOfItsEntry)
     EXPECT_FALSE(cmd::answerIfListed("writeKeypadDate", "1000000004", "t"));
     EXPECT_TRUE(drainTx().empty());
     EXPECT_TRUE(cmd::answerIfListed("writeKeypadDate", "1000000005", "t"));
-    EXPECT_EQ(drainTx(), std::vector<std::string>{
-                             R"({"baseId":7,"fun":"writeKeypadDate","infos":{"keySn":"1000000005","state":"OK"},"packetTag":"t"})"});
+    EXPECT_EQ(
+        drainTx(),
+        std::vector<std::string>{
+            R"({"baseId":7,"fun":"writeKeypadDate","infos":{"keySn":"1000000005","state":"OK"},"packetTag":"t"})"});
 }
 
 TEST(WhiteListText, JoinsSerialsInOrderLeavingOutZero)

@@ -36,11 +36,14 @@ TEST(SetJsonErr, QueuesTheExactErrorEvent)
 
 TEST(Dump, IsCompactSortedAndKeepsUtf8)
 {
-    json event = {{"packetTag", "0"}, {"infos", {{"value", "\xe4\xb8\xad"}, {"a", 1}}},
-                  {"fun", "x"}, {"baseSn", "s"}, {"baseId", 2}};
-    EXPECT_EQ(dumpCompact(event),
-              "{\"baseId\":2,\"baseSn\":\"s\",\"fun\":\"x\",\"infos\":{\"a\":1,\"value\":\"\xe4\xb8\xad\"},"
-              "\"packetTag\":\"0\"}");
+    json event = {{"packetTag", "0"},
+                  {"infos", {{"value", "\xe4\xb8\xad"}, {"a", 1}}},
+                  {"fun", "x"},
+                  {"baseSn", "s"},
+                  {"baseId", 2}};
+    EXPECT_EQ(dumpCompact(event), "{\"baseId\":2,\"baseSn\":\"s\",\"fun\":\"x\",\"infos\":{\"a\":1,"
+                                  "\"value\":\"\xe4\xb8\xad\"},"
+                                  "\"packetTag\":\"0\"}");
 }
 
 TEST(QueueEvent, InvalidUtf8IsRefusedAndNothingQueued)

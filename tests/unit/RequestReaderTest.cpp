@@ -10,9 +10,9 @@
 #include "commands/common/HandlerFrame.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
-#include "util/Numbers.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
+#include "util/Numbers.h"
 
 using cmd::ErrorTag;
 using cmd::Handler;
@@ -69,7 +69,7 @@ TEST_F(HandlerFrame, StartOrderDecidesWhetherABadBaseIdReplacesTheSlot)
         storeTag(kSlot, "old");
         bool ran = false;
         cmd::run(json{{"packetTag", "new"}, {"baseId", "1"}}, {0x24, kSlot, c.start},
-                    [&](int) { ran = true; });
+                 [&](int) { ran = true; });
         EXPECT_FALSE(ran);
         EXPECT_EQ(tagOf(kSlot), c.expectedSlot);
         EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0x24, "new")});
@@ -80,7 +80,7 @@ TEST_F(HandlerFrame, TagOnlyAndTagIfPresentDoNotReadTheBaseId)
 {
     int seenBase = -1;
     cmd::run(json{{"packetTag", "p"}, {"baseId", "not a number"}}, {1, kSlot, Start::TagOnly},
-                [&](int baseId) { seenBase = baseId; });
+             [&](int baseId) { seenBase = baseId; });
     EXPECT_EQ(seenBase, 0);
     EXPECT_EQ(tagOf(kSlot), "p");
 
@@ -104,7 +104,7 @@ TEST_F(HandlerFrame, ExceptionWithoutReadableTagEscapesOrUsesTheSlot)
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0049, "old")});
 
     cmd::run(json{{"packetTag", 5}}, {0xF0001, kSlot, Start::TagIfPresent, ErrorTag::Slot},
-                [](int) {});
+             [](int) {});
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0001, "old")});
 }
 
@@ -158,8 +158,8 @@ TEST(ReaderNumbers, RangeChecksCompareTheFullIntegerAsUnsigned)
         bool accepted;
     };
     const Case cases[] = {
-        {0, 0, 1, true},     {1, 0, 1, true},      {2, 0, 1, false},
-        {-1, 0, 1, false},   {255, 1, 255, true},  {0, 1, 255, false},
+        {0, 0, 1, true},      {1, 0, 1, true},     {2, 0, 1, false},
+        {-1, 0, 1, false},    {255, 1, 255, true}, {0, 1, 255, false},
         {256, 1, 255, false}, {-1, 1, 255, false}, {std::numeric_limits<int>::max(), 0, 1, false},
     };
     for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST(ReaderParams, RangedRejectsOutsideTheBounds)
         const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"0", false}, {"1", true},    {"255", true},
+    const Case cases[] = {{"0", false},   {"1", true},   {"255", true},
                           {"256", false}, {"-1", false}, {"99999999999", false}};
     for (const Case& c : cases) {
         const Params params(json{{"params", {{"v", c.text}}}});
@@ -270,7 +270,7 @@ TEST(ReaderCodes, HexWordReadsQtsBase16AndKeepsLow16Bits)
         const char* text;
         uint16_t value;
     };
-    const Case cases[] = {{"1A2B", 0x1A2B}, {"zz", 0},      {"12345", 0x2345},
+    const Case cases[] = {{"1A2B", 0x1A2B}, {"zz", 0},       {"12345", 0x2345},
                           {"", 0},          {"FFFFFFFF", 0}, {"ffff", 0xFFFF}};
     for (const Case& c : cases) EXPECT_EQ(cmd::hexWord(c.text), c.value) << c.text;
 }

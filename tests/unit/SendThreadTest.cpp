@@ -17,6 +17,7 @@ struct Outgoing {
 TEST(OutgoingText, AddsBaseSnInJsonBaseModeOnly)
 {
     // The simulated base station 1 has the serial 2100000001, id 7 none.
+    // clang-format off
     const Outgoing cases[] = {
         {R"({"baseId": 1, "fun":"x"})", false, R"({"baseId": 1, "fun":"x"})"},
         {R"({"baseId":1,"fun":"x","infos":{},"packetTag":"0"})", true,
@@ -34,6 +35,7 @@ TEST(OutgoingText, AddsBaseSnInJsonBaseModeOnly)
         {"null", false, "null"},
         {"not json", false, "not json"},
     };
+    // clang-format on
     for (const Outgoing& c : cases)
         EXPECT_EQ(outgoingText(c.queued, c.jsonBase), c.sent) << c.queued << " " << c.jsonBase;
 }

@@ -37,13 +37,13 @@ TEST(ResolveKeypadBase, FirstEqualSerialTextWinsElseFallback)
         int expected;
     };
     const Case cases[] = {
-        {"1000000001", 9, 3},  // first of two equal entries
-        {"12", 9, 9},          // "0012" is another text
-        {"0012", 9, 7},
-        {"42", 9, 0},          // base text without digits
+        {"1000000001", 9, 3},                // first of two equal entries
+        {"12", 9, 9},                        // "0012" is another text
+        {"0012", 9, 7},       {"42", 9, 0},  // base text without digits
         {"5", 2, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(resolveKeypadBase(c.keySn, c.fallback), c.expected) << c.keySn;
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveKeypadBase(c.keySn, c.fallback), c.expected) << c.keySn;
 
     replaceKeyList({});
     EXPECT_EQ(resolveKeypadBase("1000000001", 6), 6);

@@ -20,7 +20,10 @@ struct Report {
     int baseId;
     int type;
     std::string data;
-    bool operator==(const Report& o) const { return baseId == o.baseId && type == o.type && data == o.data; }
+    bool operator==(const Report& o) const
+    {
+        return baseId == o.baseId && type == o.type && data == o.data;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Report& r)
@@ -89,6 +92,7 @@ TEST_F(SimAnswers, IdentityAndRadio)
 {
     const uint8_t threeChannels[4] = {3, 5, 7, 0};
     const uint8_t oneChannel[4] = {9, 0, 0, 0};
+    // clang-format off
     expectExchanges({
         {"id", [] { GetDevBaseId(1); }, {{1, 201, kIdBlock}}},
         {"id of every station", [] { GetDevBaseId(0); }, {{1, 201, kIdBlock}}},
@@ -109,6 +113,7 @@ TEST_F(SimAnswers, IdentityAndRadio)
         {"keypad list of the station", [] { GetKeyList_Sn(1); }, {{1, 11, kKeypads}}},
         {"scan answers nothing itself", [] { ScanKeyboard_Event(0, 0); }, {}},
     });
+    // clang-format on
 }
 
 TEST_F(SimAnswers, NewIdAddressedByPathAddressCarriesTheKeypads)
@@ -118,8 +123,11 @@ TEST_F(SimAnswers, NewIdAddressedByPathAddressCarriesTheKeypads)
     SetDevBaseId(7, 6);
     EXPECT_TRUE(answers().empty()) << "no station has path address 7";
     GetKeyList(5);
-    EXPECT_EQ(answers(), (std::vector<Report>{{5, 13,
-        "5,1000000001,V1.3,2.9,K10;5,1000000002,V1.3,2.9,K10;5,1000000003,V1.3,2.9,K10"}}));
+    EXPECT_EQ(
+        answers(),
+        (std::vector<Report>{
+            {5, 13,
+             "5,1000000001,V1.3,2.9,K10;5,1000000002,V1.3,2.9,K10;5,1000000003,V1.3,2.9,K10"}}));
     GetDevBaseId(1);
     EXPECT_TRUE(answers().empty());
 }
@@ -127,11 +135,13 @@ TEST_F(SimAnswers, NewIdAddressedByPathAddressCarriesTheKeypads)
 TEST_F(SimAnswers, EveryStationReachedByBaseZeroAnswers)
 {
     control({{"op", "setState"},
-             {"bases", {{{"id", 2}, {"sn", "S2"}, {"model", "M"}, {"version", "v2"}},
-                        {{"id", 3}, {"sn", "S3"}, {"pathAdd", 9}}}},
+             {"bases",
+              {{{"id", 2}, {"sn", "S2"}, {"model", "M"}, {"version", "v2"}},
+               {{"id", 3}, {"sn", "S3"}, {"pathAdd", 9}}}},
              {"keypads", {{{"baseId", 3}, {"keySn", "300"}}, {{"baseId", 2}, {"keySn", "200"}}}}});
     GetDevBaseId(0);
-    EXPECT_EQ(answers(), (std::vector<Report>{{2, 201, "2;6;3;1;S2;1;v2"}, {3, 201, "3;6;3;9;S3;1;"}}));
+    EXPECT_EQ(answers(),
+              (std::vector<Report>{{2, 201, "2;6;3;1;S2;1;v2"}, {3, 201, "3;6;3;9;S3;1;"}}));
     GetKeyList(0);
     EXPECT_EQ(answers(), (std::vector<Report>{{0, 13, "3,300,V1.3,2.9,K10;2,200,V1.3,2.9,K10"}}));
     GetKeyList(3);
@@ -147,6 +157,7 @@ TEST_F(SimAnswers, WritesAreReadBack)
 {
     const char gbkTitle[] = "\xd6\xd0\xce\xc4";
     const uint8_t code[4] = {0x12, 0x34, 0x00, 0xAB};
+    // clang-format off
     expectExchanges({
         {"pair mode", [] { GetDevPairMode(1); }, {{1, 204, "4,VX Base"}}},
         {"write pair mode", [] { SetDevPairMode(1, 8); }, {{1, 204, "8,VX Base"}}},
@@ -193,10 +204,12 @@ TEST_F(SimAnswers, WritesAreReadBack)
         {"nfc read answers nothing", [] { GetNFCinf(1); }, {}},
         {"keypad message goes to the keypads", [] { SetKeyMessage(1, 0, "x"); }, {}},
     });
+    // clang-format on
 }
 
 TEST_F(SimAnswers, KeypadParameterBlock)
 {
+    // clang-format off
     expectExchanges({
         {"block", [] { GetKeyboardHeartbeat(1); }, {{1, 202, "0,0,3,10,0,0,1,0,1"}}},
         {"auto power-off", [] { SetKeyboardAutoPowerOffLevel(1, 5); }, {{1, 202, "0,0,5,10,0,0,1,0,1"}}},
@@ -209,6 +222,7 @@ TEST_F(SimAnswers, KeypadParameterBlock)
         {"attendance times read", [] { GetKeyboardAttendanceTimes(1); }, {{1, 202, "0,0,5,20,1,0,4,0,2"}}},
         {"attendance power read", [] { GetKeyboardAttendancePower(1); }, {{1, 202, "0,0,5,20,1,0,4,0,2"}}},
     });
+    // clang-format on
 }
 
 TEST_F(SimAnswers, WhiteList)
@@ -226,7 +240,9 @@ TEST_F(SimAnswers, WhiteList)
 
 TEST_F(SimAnswers, FirmwareUpdatesReportTheirProgress)
 {
-    control({{"op", "setState"}, {"keypads", {{{"baseId", 1}, {"keySn", "100"}}, {{"baseId", 2}, {"keySn", "200"}}}}});
+    control({{"op", "setState"},
+             {"keypads", {{{"baseId", 1}, {"keySn", "100"}}, {{"baseId", 2}, {"keySn", "200"}}}}});
+    // clang-format off
     expectExchanges({
         {"base station", [] { DevBaseFirmwareUpdate(1, "/tmp/fw.bin"); },
          {{1, 28, "1,Start"}, {1, 28, "2,100,50,Updating"}, {1, 28, "2,100,100,Updating"}, {1, 28, "3,OK"}}},
@@ -236,6 +252,7 @@ TEST_F(SimAnswers, FirmwareUpdatesReportTheirProgress)
         {"stop", [] { KeyFirmwareUpdateStop(1); }, {{1, 30, "13,Stopped"}}},
         {"silent update left", [] { KeypadFirmwareExitSilentUpdate(1); }, {{1, 63, "0"}}},
     });
+    // clang-format on
 }
 
 TEST_F(SimAnswers, StopsAreAcknowledgedWithTheirAnswerMode)

@@ -77,8 +77,9 @@ TEST_F(SimulatedSdk, IdentityFollowsTheStationList)
     EXPECT_EQ(BaseSNToBaseID("nope"), 0);
     control({{"op", "setState"},
              {"sdkVersion", "V9"},
-             {"bases", {{{"id", 2}, {"sn", "A2"}, {"model", "M"}, {"version", "v"}},
-                        {{"id", 5}, {"sn", "A5"}}}}});
+             {"bases",
+              {{{"id", 2}, {"sn", "A2"}, {"model", "M"}, {"version", "v"}},
+               {{"id", 5}, {"sn", "A5"}}}}});
     EXPECT_STREQ(GetSDKVer(), "V9");
     EXPECT_EQ(GetConnectBase(), "2,A2,M,v;5,A5,,");
     EXPECT_EQ(BaseIDToBaseSN(5), "A5");
@@ -90,10 +91,17 @@ TEST_F(SimulatedSdk, InjectedCallbacksArriveInOrderFromTheLibrarysThread)
 {
     SetHDParamCallBack(onParam);
     control({{"op", "inject"}, {"callback", "param"}, {"baseId", 1}, {"type", 12}, {"data", "a"}});
-    control({{"op", "inject"}, {"callback", "param"}, {"baseId", 2}, {"type", 13},
+    control({{"op", "inject"},
+             {"callback", "param"},
+             {"baseId", 2},
+             {"type", 13},
              {"dataHex", "ff00"}});  // stops at the NUL, as a C text does
-    control({{"op", "inject"}, {"callback", "param"}, {"baseId", 3}, {"type", 14},
-             {"dataHex", "d6d0"}, {"count", 3}});
+    control({{"op", "inject"},
+             {"callback", "param"},
+             {"baseId", 3},
+             {"type", 14},
+             {"dataHex", "d6d0"},
+             {"count", 3}});
     control({{"op", "sync"}});
     std::lock_guard<std::mutex> lock(deliveredMutex);
     ASSERT_EQ(delivered.size(), 5u);

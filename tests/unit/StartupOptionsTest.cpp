@@ -70,10 +70,9 @@ TEST(ReadProperty, ReadsTheValueWithTheSameLineRules)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("log.properties");
-    writeAll(path,
-             "log4cplus.appender.TEST1.FileAppend=no\n"
-             " log4cplus.appender.TEST1.File = C:\\logs\\a,b.log \r\n"
-             "log4cplus.appender.TEST2.File=x=y\n");
+    writeAll(path, "log4cplus.appender.TEST1.FileAppend=no\n"
+                   " log4cplus.appender.TEST1.File = C:\\logs\\a,b.log \r\n"
+                   "log4cplus.appender.TEST2.File=x=y\n");
     EXPECT_EQ(readProperty(path, kKey), QString("C:\\logs\\a,b.log"));
     EXPECT_EQ(readProperty(path, "log4cplus.appender.TEST2.File"), QString("x=y"));
     EXPECT_EQ(readProperty(path, "log4cplus.appender.TEST3.File"), QString());
@@ -109,7 +108,7 @@ TEST(DeleteOldLogFiles, RemovesLogFilesOf16CalendarDaysOrMore)
         int days;
         bool kept;
     };
-    const Aged files[] = {{"WS_Log.log", 16, false}, {"app.log.4", 17, false},
+    const Aged files[] = {{"WS_Log.log", 16, false},  {"app.log.4", 17, false},
                           {"WS_Log.log.1", 15, true}, {"app.log", 0, true},
                           {"other.log", 40, true},    {"my_app.log", 40, true}};
     for (const Aged& f : files) {
@@ -117,7 +116,8 @@ TEST(DeleteOldLogFiles, RemovesLogFilesOf16CalendarDaysOrMore)
         writeAll(path, "x");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(noonToday.addDays(-f.days), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(noonToday.addDays(-f.days), QFileDevice::FileModificationTime));
     }
     deleteOldLogFiles(dir.path());
     for (const Aged& f : files) EXPECT_EQ(QFile::exists(dir.filePath(f.name)), f.kept) << f.name;
@@ -131,7 +131,8 @@ TEST(DeleteOldLogFiles, DoesNothingWithoutADirectory)
     {
         QFile file(old);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+        file.setFileTime(QDateTime::currentDateTime().addDays(-30),
+                         QFileDevice::FileModificationTime);
     }
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());

@@ -5,6 +5,7 @@
 
 TEST(MaskSecrets, MasksTheListedFieldsOfCommandsAndEvents)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {R"({"fun":"writeKeyboardLoginPW","packetTag":"1","params":{"value":"4321"}})",
          R"({"fun":"writeKeyboardLoginPW","packetTag":"1","params":{"value":"***"}})"},
@@ -27,6 +28,7 @@ TEST(MaskSecrets, MasksTheListedFieldsOfCommandsAndEvents)
         {R"({"fun":"writeKeyboardLogin\u0050W","params":{"value":"4321"}})",
          R"({"fun":"writeKeyboardLoginPW","params":{"value":"***"}})"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(maskSecrets(c.first), c.second) << c.first;
 }
 

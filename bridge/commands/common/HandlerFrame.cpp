@@ -24,7 +24,8 @@ int startSteps(const json& command, const Handler& handler)
         return 0;
     case Start::TagIfPresent: {
         const auto tag = command.find("packetTag");
-        if (tag != command.end() && !tag->is_null()) storeTag(handler.slot, tag->get<std::string>());
+        if (tag != command.end() && !tag->is_null())
+            storeTag(handler.slot, tag->get<std::string>());
         return 0;
     }
     }

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "util/Numbers.h"
 #include "core/SharedRecords.h"
+#include "util/Numbers.h"
 
 namespace cmd {
 

@@ -1,5 +1,9 @@
 // Base-station identity and radio commands: id, channels, RF power, model,
 // versions, serial, capacity, the connected base stations and the keypads on line.
+// Answered by the device reports kIdChannelPowerReport and kChannelListReport
+// (through BaseId_Ch_RFPwr_Q), kModelVersionSerialReport (BaseMode_Ver_SN_Q),
+// kCapacityReport, kScannedKeypadsReport and, for the end of the keypad scan,
+// kAnswerModeStoppedReport (getKeypadOnLine_Tag).
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -8,10 +12,10 @@
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
 #include "core/AnswerModes.h"
-#include "util/Numbers.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
+#include "util/Numbers.h"
 
 using cmd::Handler;
 using cmd::low8;

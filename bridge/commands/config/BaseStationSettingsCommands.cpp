@@ -1,13 +1,17 @@
 // Base-station settings commands: pair mode, title, match code, keypad feedback
 // and hand-up modes, beacon and listen-in, BIC and PID, the name-hidden flag,
 // NFC user name and code, the keypads' pause-sleep, vibration and LED flags.
+// Answered by the device reports kPairModeTitleReport (BasePairMode_Nmae_Q),
+// kMatchCodeReport, kFeedbackModeReport, kHandUpModeReport,
+// kBasicConfigModeReport, kBicPidReport, kNameHiddenReport, kNfcInfoReport,
+// kPauseSleepReport and kBaseConfigReport.
 #include "commands/common/HandlerFrame.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
-#include "util/TextHelpers.h"
 #include "sdk/VX_SDK.h"
+#include "util/TextHelpers.h"
 
 using cmd::ErrorTag;
 using cmd::Handler;

@@ -1,5 +1,6 @@
 // Keypad parameter commands: one get or set request each; an accepted request
 // queues the kind of its parameter on BasePer_Q (n times for a count result).
+// Answered by the device report kKeypadParametersReport.
 #include "commands/config/KeypadParameters.h"
 
 #include "commands/common/HandlerFrame.h"
@@ -32,16 +33,36 @@ const Parameter& parameterOf(KeypadParameter parameter)
 {
     using T = Json_PacketTag_Type;
     static const Parameter table[] = {
-        {&T::keypadAutoPowerOffLevel_Tag, kAutoPowerOffLevelKind, 0xF0116, 0xF0116,
-         {GetKeyboardAutoPowerOffLevel, SetKeyboardAutoPowerOffLevel}, {nullptr, nullptr}},
-        {&T::keyboardHeartBeat_Tag, kHeartBeatKind, 0xF0034, 0xF0035, {nullptr, nullptr},
+        {&T::keypadAutoPowerOffLevel_Tag,
+         kAutoPowerOffLevelKind,
+         0xF0116,
+         0xF0116,
+         {GetKeyboardAutoPowerOffLevel, SetKeyboardAutoPowerOffLevel},
+         {nullptr, nullptr}},
+        {&T::keyboardHeartBeat_Tag,
+         kHeartBeatKind,
+         0xF0034,
+         0xF0035,
+         {nullptr, nullptr},
          {GetKeyboardHeartbeat, SetKeyboardHeartbeat}},
-        {&T::keyboardLoginMenu_Tag, kLoginMenuKind, 0xF0028, 0xF0029, {nullptr, nullptr},
+        {&T::keyboardLoginMenu_Tag,
+         kLoginMenuKind,
+         0xF0028,
+         0xF0029,
+         {nullptr, nullptr},
          {GetKeyboardLoginMenu, SetKeyboardLoginMenu}},
-        {&T::keyboardAttendanceTimes_Tag, kAttendanceTimesKind, 0xF0061, 0xF0062,
-         {nullptr, nullptr}, {GetKeyboardAttendanceTimes, SetKeyboardAttendanceTimes}},
-        {&T::keyboardAttendancePower_Tag, kAttendancePowerKind, 0xF0063, 0xF0064,
-         {nullptr, nullptr}, {GetKeyboardAttendancePower, SetKeyboardAttendancePower}},
+        {&T::keyboardAttendanceTimes_Tag,
+         kAttendanceTimesKind,
+         0xF0061,
+         0xF0062,
+         {nullptr, nullptr},
+         {GetKeyboardAttendanceTimes, SetKeyboardAttendanceTimes}},
+        {&T::keyboardAttendancePower_Tag,
+         kAttendancePowerKind,
+         0xF0063,
+         0xF0064,
+         {nullptr, nullptr},
+         {GetKeyboardAttendancePower, SetKeyboardAttendancePower}},
     };
     return table[static_cast<int>(parameter)];
 }

@@ -1,16 +1,18 @@
 // Keypad text commands: user names, messages, titles, score displays and
 // prompt presets for keypads, and the keypad values that no request carries
 // (one user name, LED/beep/vibration pattern, match code, date), which are
-// validated and, where the bridge answers itself, confirmed.
+// validated and, where the bridge answers itself, confirmed. Answered by the
+// device reports kKeypadTitleReport and kPromptPresetReport, by the bridge's
+// own keypad state events, and by keypad reports of their slots.
 #include <string>
 
 #include "commands/common/HandlerFrame.h"
 #include "commands/common/KeypadStateEvent.h"
 #include "commands/common/RequestReader.h"
-#include "util/Numbers.h"
 #include "core/QTVornel.h"
-#include "util/TextHelpers.h"
 #include "sdk/VX_SDK.h"
+#include "util/Numbers.h"
+#include "util/TextHelpers.h"
 
 using cmd::Start;
 using T = Json_PacketTag_Type;
@@ -22,12 +24,15 @@ constexpr int kFreeTitleType = 0;
 constexpr uint8_t kTipGiven = 2;
 
 const char* const kPatternKeys[] = {
-    "ledTimes",   "ledOnTime",   "ledOffTime",   "ledColorR",  "ledColorG",   "ledColorB",
-    "beepTimes",  "beepOnTime",  "beepOffTime",  "motorTimes", "motorOnTime", "motorOffTime",
+    "ledTimes",  "ledOnTime",  "ledOffTime",  "ledColorR",  "ledColorG",   "ledColorB",
+    "beepTimes", "beepOnTime", "beepOffTime", "motorTimes", "motorOnTime", "motorOffTime",
 };
 
 // The keypads of the commands that list them in "params".
-std::vector<json> paramEntries(const json& command) { return cmd::KeypadList(command, "params").entries(); }
+std::vector<json> paramEntries(const json& command)
+{
+    return cmd::KeypadList(command, "params").entries();
+}
 
 // The score display of one writeKeypadCustomInfo entry, by kind.
 struct ScoreDisplay {
@@ -125,15 +130,13 @@ void QTVornel::writeKeyMessage(nlohmann::json command)
 
 void QTVornel::writeKeypadFreeTitle(nlohmann::json command)
 {
-    cmd::run(command, {0xF0058, &T::writeKeypadFreeTitle_Tag, Start::BaseThenTag},
-                [&](int baseId) {
-                    const cmd::Params params(command);
-                    if (!params.has("title")) cmd::reject();
-                    const cmd::DeviceText title =
-                        cmd::deviceText(params.text("title"), cmd::Length::WithNul);
-                    SetKeyTitleTxt2(cmd::low8(baseId), 0, kFreeTitleMode, kFreeTitleType,
-                                    title.length, title.data());
-                });
+    cmd::run(command, {0xF0058, &T::writeKeypadFreeTitle_Tag, Start::BaseThenTag}, [&](int baseId) {
+        const cmd::Params params(command);
+        if (!params.has("title")) cmd::reject();
+        const cmd::DeviceText title = cmd::deviceText(params.text("title"), cmd::Length::WithNul);
+        SetKeyTitleTxt2(cmd::low8(baseId), 0, kFreeTitleMode, kFreeTitleType, title.length,
+                        title.data());
+    });
 }
 
 void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
@@ -145,8 +148,8 @@ void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
             const std::optional<std::string> tipText = cmd::Members(entry).optionalText("tipText");
             const cmd::DeviceText tip =
                 cmd::deviceText(tipText.value_or(""), cmd::Length::WithoutNul);
-            SetKeyScreTxt2(keypad.baseId, keypad.keySn, score.kind, score.count,
-                           score.data.c_str(), tipText ? kTipGiven : 0, tip.length, tip.data());
+            SetKeyScreTxt2(keypad.baseId, keypad.keySn, score.kind, score.count, score.data.c_str(),
+                           tipText ? kTipGiven : 0, tip.length, tip.data());
         }
     });
 }
@@ -180,8 +183,7 @@ void QTVornel::writeKeypadFunPromptPreset(nlohmann::json command)
         const cmd::Params params(command);
         const uint8_t mode = params.byte("mode");
         const uint8_t type = params.byte("type");
-        const cmd::DeviceText title =
-            cmd::deviceText(params.text("title"), cmd::Length::WithNul);
+        const cmd::DeviceText title = cmd::deviceText(params.text("title"), cmd::Length::WithNul);
         SetKeyFunPromptPresetTxt(cmd::low8(baseId), 0, mode, type, title.length, title.data());
     });
 }

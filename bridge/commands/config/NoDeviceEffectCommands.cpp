@@ -1,6 +1,8 @@
 // Commands accepted and checked for their JSON types that the SDK has no
 // request for: encryption, clock and network settings of the base station and
-// the replacement of keypad serial numbers. Nothing is sent and nothing queued.
+// the replacement of keypad serial numbers. Nothing is sent and nothing queued;
+// a base station that reports kAesReport, kClockReport or kTcpIpReport on its
+// own echoes the slots stored here.
 #include <initializer_list>
 
 #include "commands/common/HandlerFrame.h"
@@ -43,16 +45,16 @@ void QTVornel::writeBaseStationAES(json command)
 void QTVornel::copyBaseStationAES(json command)
 {
     const Handler handler{0xF0106, &Tags::baseStationAES_Tag, Start::BaseThenTag};
-    cmd::run(command, handler,
-                [&](int) { allowTexts(Params(command), {"destBaseID", "sourceBaseID"}); });
+    cmd::run(command, handler, [&](int) {
+        allowTexts(Params(command), {"destBaseID", "sourceBaseID"});
+    });
 }
 
 void QTVornel::readBaseStationClock(json command) { cmd::run(command, kClock, ignore); }
 
 void QTVornel::writeBaseStationClock(json command)
 {
-    cmd::run(command, kClock,
-                [&](int) { requireTexts(Params(command), {"HOUR", "MIN", "SEC"}); });
+    cmd::run(command, kClock, [&](int) { requireTexts(Params(command), {"HOUR", "MIN", "SEC"}); });
 }
 
 void QTVornel::readBaseStationTcpIp(json command) { cmd::run(command, kTcpIp, ignore); }

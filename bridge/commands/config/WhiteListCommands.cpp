@@ -1,6 +1,9 @@
 // White-list commands (read, replace, extend, shorten, clear the serial
 // numbers a base station accepts) and the keypad lock commands, which accept
-// a keypad list and send nothing.
+// a keypad list and send nothing. Answered by the device reports
+// kWhiteListReport, kWhiteListWrittenReport, kWhiteListAddedReport and
+// kWhiteListDeletedReport (whiteList_Tag), kWhiteListClearedReport,
+// kKeypadLockedReport and kKeypadUnlockedReport.
 #include <string>
 
 #include "commands/common/HandlerFrame.h"
@@ -36,7 +39,8 @@ void changeWhiteList(const json& command, const Handler& handler,
 void checkKeypads(const json& command, const Handler& handler)
 {
     cmd::run(command, handler, [&](int) {
-        for (const json& entry : cmd::KeypadList(command, "keySnList").entries()) cmd::keySnOf(entry);
+        for (const json& entry : cmd::KeypadList(command, "keySnList").entries())
+            cmd::keySnOf(entry);
     });
 }
 }  // namespace

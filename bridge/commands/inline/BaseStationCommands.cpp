@@ -1,4 +1,7 @@
 // Base-station commands and the stop commands that end an answer mode.
+// Answered by the device reports kResetReport (tag "0"), kCapacityReport
+// (the tag "startBindKeypad" left in baseStationCapacity_Tag) and
+// kAnswerModeStoppedReport (stop_Tag).
 #include "commands/inline/InlineCommands.h"
 #include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"

@@ -1,18 +1,19 @@
 // "exit": ends the answer mode 0 and answers at once; with the WSExit setting
-// "1" it then shuts the bridge down from the dispatcher's thread.
+// "1" it then shuts the bridge down from the dispatcher's thread. The stop is
+// acknowledged by kAnswerModeStoppedReport (mode 0: the text null).
 #include <chrono>
 #include <thread>
 
 #include <QDebug>
 
-#include "core/AnswerModes.h"
-#include "core/ConsoleThread.h"
 #include "commands/inline/InlineCommands.h"
 #include "commands/inline/InlineFrame.h"
+#include "core/AnswerModes.h"
+#include "core/ConsoleThread.h"
 #include "core/QTVornel.h"
+#include "sdk/VX_SDK.h"
 #include "transport/WebSocketClientManager.h"
 #include "transport/WebSocketServerManager.h"
-#include "sdk/VX_SDK.h"
 
 namespace inlinecmd {
 

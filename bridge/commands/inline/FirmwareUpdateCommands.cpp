@@ -1,4 +1,7 @@
-// Firmware updates of the base station and of the keypads.
+// Firmware updates of the base station and of the keypads. Answered by the
+// device reports kBaseFirmwareReport (startBaseStationFirmwareUpdate_Tag),
+// kKeypadFirmwareReport, kKeypadFirmwareStatusReport and
+// kSilentUpdateExitReport (keypadFirmwareUpdate_Tag).
 #include "commands/inline/InlineCommands.h"
 #include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"

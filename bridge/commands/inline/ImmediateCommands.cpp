@@ -1,5 +1,6 @@
 // "heartBeat" and "getSdkVer": answered at once, echoing "packetTag" with its
-// JSON type (null when absent). No "baseId" in either answer.
+// JSON type (null when absent). No "baseId" in either answer; no slot, no
+// device report.
 #include "commands/inline/InlineCommands.h"
 #include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"

@@ -1,5 +1,9 @@
 // Simple reads and writes of base-station and keypad settings. The answers
-// arrive later as device reports carrying the stored tag.
+// arrive later as device reports carrying the stored tag: kQuickMatchPowerReport,
+// kMatchCodeReport, kFeedbackModeReport and kHandUpModeReport (one slot),
+// kLoginPasswordReport, kNameHiddenReport, kLanguageReport, kCrcReport,
+// kUserTextReport, kVotePasswordReport, kVotePasswordCheckReport, kUidReport,
+// kNfcEmptiedReport and kBaseKeypadListReport. "readNFCInfo" has no answer.
 #include "commands/inline/InlineCommands.h"
 #include "commands/inline/InlineFrame.h"
 #include "sdk/VX_SDK.h"

@@ -3,8 +3,8 @@
 // multiple-question steps.
 #include "core/AnswerModes.h"
 #include "core/ErrorCodes.h"
-#include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -36,6 +36,8 @@ std::optional<DeviceEvent> stopAcknowledgement(const DeviceReport& report, const
     const int mode = leadingInt(fields[0]);
     DeviceEvent event = eventOf(report, row, {{"state", fields[1]}});
     if (mode == kExitAnswerMode) {
+        // The stop that "exit" asked for goes out as the bare text null, which
+        // is what peers of this protocol receive for it.
         event = DeviceEvent();
         event.nullText = true;
     } else if (mode == kKeypadOnLineScanMode) {

@@ -1,9 +1,11 @@
+// The intake of base-station reports (QTVornel::HDParamCallBackFunc) and the
+// envelope written once for every event a report builder describes.
 #include "reports/device/DeviceReport.h"
 
 #include <exception>
 
-#include "core/QTVornel.h"
 #include "core/ErrorCodes.h"
+#include "core/QTVornel.h"
 #include "util/TextHelpers.h"
 
 namespace {
@@ -12,7 +14,10 @@ const std::string kNoField;
 
 std::string unrecognisedTypeText(int baseId)
 {
-    return dumpCompact({{"baseId", baseId}, {"fun", "HDP Err"}, {"infos", kUnknownReportInfos}, {"packetTag", "0"}});
+    return dumpCompact({{"baseId", baseId},
+                        {"fun", "HDP Err"},
+                        {"infos", kUnknownReportInfos},
+                        {"packetTag", "0"}});
 }
 
 }  // namespace
@@ -64,7 +69,8 @@ void handleDeviceReport(const DeviceReport& report)
     } catch (const std::exception&) {
         // A device text that is not UTF-8 (or no memory): the report is dropped,
         // and the pending-read answers say so with an error event.
-        if (row != nullptr && row->failureFunId != 0) SetJsonErr(kErrInvalidParams, row->failureFunId, "0");
+        if (row != nullptr && row->failureFunId != 0)
+            SetJsonErr(kErrInvalidParams, row->failureFunId, "0");
     }
 }
 

@@ -35,6 +35,7 @@ constexpr ReportRow pending(int type, ReportBuilder build, char separator, int f
 }
 
 // Sorted by type.
+// clang-format off
 constexpr ReportRow kReportTable[] = {
     whole(kMatchCodeReport, "baseStationMatchCode", "value", &T::baseStationMatchCode_Tag),
     whole(kChannelInterferenceReport, "baseStationChannelInterference", "value", kNoTag),
@@ -113,6 +114,7 @@ constexpr ReportRow kReportTable[] = {
     fields(kKeypadScanStartedReport, ';', "startKeyPadScan", &T::startTestMode_Tag, {"state"}),
     fields(kKeypadScanAnswerReport, ';', "answerKeyPadScan", &T::startTestMode_Tag, {"keySn", "hModel", "keyVer", "keyBattery"}),
 };
+// clang-format on
 
 constexpr int kIgnoredReports[] = {kSilentReport, kSilentReportE001, kSilentReportE113,
                                    kSilentReportE11C};

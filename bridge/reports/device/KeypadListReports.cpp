@@ -5,9 +5,9 @@
 #include <cmath>
 #include <list>
 
-#include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
 #include "sdk/VX_SDK_ReportTypes.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ std::optional<DeviceEvent> keypadsOnLineReport(const DeviceReport& report, const
 
 uint64_t firmwareProgress(const std::string& total, const std::string& done)
 {
-    const double share = static_cast<double>(leadingUnsigned(done)) /
-                         static_cast<double>(leadingUnsigned(total));
+    const double share =
+        static_cast<double>(leadingUnsigned(done)) / static_cast<double>(leadingUnsigned(total));
     const double percent = share * 100.0;
     if (!std::isfinite(percent)) return 0;
     return static_cast<uint64_t>(std::clamp(percent, 0.0, 100.0));
@@ -160,8 +160,7 @@ std::optional<DeviceEvent> whiteListReport(const DeviceReport& report, const Rep
 {
     json infos;  // null when the report is empty
     const ReportFields records(report.data, row.separator);
-    for (const std::string& record : records.all())
-        infos.push_back({{"keySn", record}});
+    for (const std::string& record : records.all()) infos.push_back({{"keySn", record}});
     return eventOf(report, row, std::move(infos));
 }
 

@@ -1,7 +1,7 @@
 // Parameter values whose report needs more than a shared shape: the hand-up
 // mode and the network settings.
-#include "util/Numbers.h"
 #include "reports/device/DeviceReportBuilders.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ struct NetworkSetting {
 };
 
 constexpr NetworkSetting kNetworkSettings[] = {
-    {1, "ip", nullptr},           {2, "mac", nullptr},       {3, "mask", nullptr},
-    {4, "gateway", nullptr},      {5, "dns", nullptr},       {6, "serverIp", nullptr},
-    {7, "dhcp", "serverPort"},    {8, "serverUser", nullptr}, {9, "serverPassword", nullptr},
+    {1, "ip", nullptr},        {2, "mac", nullptr},        {3, "mask", nullptr},
+    {4, "gateway", nullptr},   {5, "dns", nullptr},        {6, "serverIp", nullptr},
+    {7, "dhcp", "serverPort"}, {8, "serverUser", nullptr}, {9, "serverPassword", nullptr},
 };
 
 }  // namespace

@@ -3,10 +3,10 @@
 // reports the one value that kind asked for. "baseId" is sent as its low 8 bits.
 #include <cstdint>
 
-#include "util/Numbers.h"
 #include "core/PendingReadKinds.h"
-#include "util/TextHelpers.h"
 #include "reports/device/DeviceReportBuilders.h"
+#include "util/Numbers.h"
+#include "util/TextHelpers.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ DeviceEvent blockEvent(const DeviceReport& report, const char* fun, PacketTagSlo
     return event;
 }
 
-DeviceEvent fieldEvent(const DeviceReport& report, const KindAnswer& answer, const ReportFields& fields)
+DeviceEvent fieldEvent(const DeviceReport& report, const KindAnswer& answer,
+                       const ReportFields& fields)
 {
     return blockEvent(report, answer.fun, answer.slot, {{"value", fields[answer.field]}});
 }
@@ -62,8 +63,9 @@ DeviceEvent fieldEvent(const DeviceReport& report, const KindAnswer& answer, con
 DeviceEvent connectBaseEvent(const DeviceReport& report, const ReportFields& fields)
 {
     const char* value = fields[5] == "255" ? "BootLoader" : "OK";
-    DeviceEvent event = blockEvent(report, "connectBase", &T::readConnectBase_Tag,
-                                   {{"baseMode", fields[5]}, {"baseVer", fields[6]}, {"value", value}});
+    DeviceEvent event =
+        blockEvent(report, "connectBase", &T::readConnectBase_Tag,
+                   {{"baseMode", fields[5]}, {"baseVer", fields[6]}, {"value", value}});
     event.rootExtras["baseSn"] = fields[4];
     return event;
 }
@@ -82,6 +84,8 @@ std::optional<DeviceEvent> GetDevBaseId_Ch_RFPwr(const DeviceReport& report, con
 {
     const ReportFields fields(report.data, row.separator);
     const std::optional<int> kind = BaseId_Ch_RFPwr_Q.pop();
+    // No kind waiting means nobody asked: the block is a base station
+    // announcing itself, reported as "connectBase".
     switch (kind.value_or(kConnectBaseKind)) {
     case kIdKind:
         return blockEvent(report, "baseStationID", &T::baseStationID_Tag,
@@ -109,6 +113,7 @@ std::optional<DeviceEvent> GetDevBaseMode_Ver_SN(const DeviceReport& report, con
 {
     const ReportFields fields(report.data, row.separator);
     const KindAnswer* answer = answerOf(kModelVersionSerial, BaseMode_Ver_SN_Q.pop());
+    // Without a kind the block still answers, as the model read.
     return fieldEvent(report, answer ? *answer : kModelVersionSerial[0], fields);
 }
 

@@ -15,10 +15,7 @@ std::optional<DeviceEvent> namedFieldsReport(const DeviceReport& report, const R
     return eventOf(report, row, std::move(infos));
 }
 
-const char* okOrFail(const std::string& flag)
-{
-    return flag == "1" ? "OK" : "FAIL";
-}
+const char* okOrFail(const std::string& flag) { return flag == "1" ? "OK" : "FAIL"; }
 
 std::optional<DeviceEvent> flagReport(const DeviceReport& report, const ReportRow& row)
 {
