@@ -28,18 +28,20 @@ std::string tagOrZero(const json& command)
                                           : command.at("packetTag").get<std::string>();
 }
 
-bool needsNoBaseSn(const std::string& name)
+// Compared as JSON values: a "fun" that is not a text is none of them.
+bool needsNoBaseSn(const json& fun)
 {
-    return name == "heartBeat" || name == "readConnectBase" || name == "getSdkVer" ||
-           name == "exit";
+    return fun == "heartBeat" || fun == "readConnectBase" || fun == "getSdkVer" || fun == "exit";
 }
 
 // jsonBase mode: "baseSn" names the base station. False (and "30003" queued)
-// when it is missing or unknown.
-bool resolveBaseSn(json& command, const std::string& name)
+// when it is missing or unknown. It runs before "fun" is read as a name, so a
+// command whose "fun" is not a text is refused here first when it has no
+// known serial.
+bool resolveBaseSn(json& command)
 {
     const std::string tag = tagOrZero(command);
-    if (needsNoBaseSn(name)) return true;
+    if (needsNoBaseSn(command.at("fun"))) return true;
     if (isAbsent(command, "baseSn")) {
         SetJsonErr(kErrUnknownBaseSn, kNoFunId, tag);
         return false;
@@ -62,8 +64,8 @@ void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std:
         return;
     }
     if (isAbsent(command, "baseId")) command["baseId"] = 0;
+    if (settings.jsonBase && !resolveBaseSn(command)) return;
     const std::string name = command.at("fun").get<std::string>();
-    if (settings.jsonBase && !resolveBaseSn(command, name)) return;
 
     if (const DispatchHandler* handler = findHandler(name)) {
         (*handler)(DispatchRequest{app, settings, command});

@@ -169,6 +169,9 @@ JSON_BASE_REFUSED = [
     # an id below 1 counts as unknown
     (stop_choices(baseSn="SN-ZERO", baseId=4), "s", [("BaseSNToBaseID", [b"SN-ZERO"])]),
     ({"fun": "fooBar", "packetTag": "f"}, "f", []),
+    # the serial is looked at before "fun" is read as a name
+    ({"fun": 5, "packetTag": "t"}, "t", []),
+    ({"fun": ["exit"], "packetTag": "t", "baseSn": "NOPE"}, "t", [("BaseSNToBaseID", [b"NOPE"])]),
 ]
 
 
@@ -190,6 +193,12 @@ def test_json_base_serial_replaces_the_base_id(json_base):
 def test_json_base_reads_serial_and_tag_as_texts(json_base, cmd):
     bridge, peer = json_base
     assert bridge.run_command(peer, cmd) == ([], [err("10001")])
+
+
+def test_json_base_known_serial_then_a_fun_that_is_not_a_text_gives_10001(json_base):
+    bridge, peer = json_base
+    assert bridge.run_command(peer, {"fun": 5, "packetTag": "t", "baseSn": "SN-THREE"}) == (
+        [("BaseSNToBaseID", [b"SN-THREE"])], [err("10001")])
 
 
 def test_json_base_exempt_names_need_no_serial(json_base):
