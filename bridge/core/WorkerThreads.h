@@ -8,3 +8,5 @@ void Thread_Rx_Fun(QTVornel* app);
 int ThreadWSTimer(QTVornel* app);
 int Thread_HeartBeat_Tx(QTVornel* app);
 int Thread_KeyTimer(QTVornel* app);
+// Not started with the others: QTVornel::start leaves it out.
+int Thread_LogUpload(QTVornel* app);

@@ -44,6 +44,9 @@ VX_SDK_API const char* GetSDKVer();
 VX_SDK_API std::string GetConnectBase();
 VX_SDK_API int BaseSNToBaseID(const char* baseSn);
 VX_SDK_API std::string BaseIDToBaseSN(uint8_t baseId);
+// The devices the library sees: how many, and their list as one text.
+VX_SDK_API int GetHidList_len();
+VX_SDK_API std::string GetHidList_Inif();
 
 // Answer modes
 VX_SDK_API bool ExitEvent(uint8_t baseId, int answerMode);

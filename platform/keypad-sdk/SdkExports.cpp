@@ -85,6 +85,18 @@ VX_SDK_API std::string BaseIDToBaseSN(uint8_t baseId)
     return Station::instance().baseIdToSn(baseId);
 }
 
+VX_SDK_API int GetHidList_len()
+{
+    Station::instance().record("GetHidList_len", argList());
+    return Station::instance().deviceCount();
+}
+
+VX_SDK_API std::string GetHidList_Inif()
+{
+    Station::instance().record("GetHidList_Inif", argList());
+    return Station::instance().deviceListText();
+}
+
 VX_SDK_API const char* vxsim_control(const char* request)
 {
     thread_local std::string reply;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -62,11 +63,54 @@ log4cplus::Logger& logger(const char* name)
     return std::string(name) == "WS" ? *traffic : *sdk;
 }
 
+// The lines the control side can read back; the oldest go first.
+constexpr size_t kKeptTrafficLines = 1000;
+
+struct RecentTraffic {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    uint64_t firstIndex = 0;
+};
+
+RecentTraffic& recentTraffic()
+{
+    // Never destroyed: threads may still log while the process exits.
+    static RecentTraffic* recent = new RecentTraffic();
+    return *recent;
+}
+
+void keep(const std::string& line)
+{
+    RecentTraffic& recent = recentTraffic();
+    std::lock_guard<std::mutex> lock(recent.mutex);
+    recent.lines.push_back(line);
+    if (recent.lines.size() > kKeptTrafficLines) {
+        recent.lines.pop_front();
+        ++recent.firstIndex;
+    }
+}
+
 }  // namespace
 
 void logTraffic(const char* text)
 {
-    LOG4CPLUS_INFO(logger("WS"), LOG4CPLUS_STRING_TO_TSTRING(std::string(text ? text : "")));
+    const std::string line = text ? text : "";
+    keep(line);
+    LOG4CPLUS_INFO(logger("WS"), LOG4CPLUS_STRING_TO_TSTRING(line));
+}
+
+TrafficLines trafficSince(uint64_t since)
+{
+    RecentTraffic& recent = recentTraffic();
+    std::lock_guard<std::mutex> lock(recent.mutex);
+    TrafficLines result;
+    uint64_t index = recent.firstIndex;
+    for (const std::string& line : recent.lines) {
+        if (index >= since) result.lines.push_back(line);
+        ++index;
+    }
+    result.next = index;
+    return result;
 }
 
 void logInfo(const char* text)

@@ -14,6 +14,8 @@ constexpr size_t kMaxRecordedCalls = 1000000;
 // How long a base station takes to answer a request.
 constexpr std::chrono::milliseconds kAnswerLatency(30);
 const char* const kHexDigits = "0123456789abcdef";
+// How a base station's USB device path begins in the device list.
+const char* const kDevicePathPrefix = "usb/vx-base/";
 
 int hexValue(char c)
 {
@@ -242,6 +244,23 @@ std::string Station::baseIdToSn(int id)
     return std::string();
 }
 
+int Station::deviceCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_bases.size());
+}
+
+std::string Station::deviceListText()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    for (const BaseStation& base : m_bases) {
+        if (!text.empty()) text += ";";
+        text += kDevicePathPrefix + base.sn + "," + base.model;
+    }
+    return text;
+}
+
 void Station::post(int lane, std::function<void()> work)
 {
     Lane* target = nullptr;
@@ -371,6 +390,12 @@ json Station::control(const json& request)
     const std::string op = request.at("op").get<std::string>();
     if (op == "ping") return json::object();
     if (op == "calls") return calls(request);
+    if (op == "log") {
+        TrafficLines traffic = trafficSince(request.value("since", uint64_t(0)));
+        json lines = json::array();
+        for (std::string& line : traffic.lines) lines.push_back(json{{"bytes", toHex(line)}});
+        return {{"lines", std::move(lines)}, {"next", traffic.next}};
+    }
     if (op == "clearCalls") {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_firstCallIndex += m_calls.size();

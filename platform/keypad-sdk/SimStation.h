@@ -95,6 +95,10 @@ public:
     std::string connectBaseText();
     int baseSnToId(const std::string& sn);
     std::string baseIdToSn(int id);
+    // The devices the library sees (one per connected base station), as
+    // GetHidList_len and GetHidList_Inif report them.
+    int deviceCount();
+    std::string deviceListText();
 
     // Callback registration.
     std::atomic<HDParamCallBack> hdParam{nullptr};

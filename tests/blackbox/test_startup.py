@@ -87,6 +87,16 @@ def test_startup_record_in_the_sdk_log(make_bridge):
                      f"Sdk_logPath:{bridge.log_dir}"]
 
 
+def test_log_upload_is_not_started_even_when_the_setting_asks_for_it(make_bridge):
+    bridge = make_bridge(config={"logUpload": "1"})
+    peer = bridge.connect()
+    peer.recv()
+    peer.barrier()
+    # Started, it would have asked for the device list at once.
+    assert bridge.sim.calls("GetHidList_len") == []
+    assert "HostName:" not in bridge.traffic_log()
+
+
 def test_no_config_and_no_arguments_leave_every_setting_empty(make_bridge):
     bridge = make_bridge(start=False)
     (bridge.dir / "config.ini").unlink()
