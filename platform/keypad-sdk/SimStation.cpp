@@ -217,15 +217,22 @@ std::string Station::sdkVersion()
     return m_sdkVersion;
 }
 
-std::string Station::connectBaseText()
+std::string Station::baseRecords(std::string (*record)(const BaseStation&))
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string text;
     for (const BaseStation& base : m_bases) {
         if (!text.empty()) text += ";";
-        text += std::to_string(base.id) + "," + base.sn + "," + base.model + "," + base.version;
+        text += record(base);
     }
     return text;
+}
+
+std::string Station::connectBaseText()
+{
+    return baseRecords([](const BaseStation& base) {
+        return std::to_string(base.id) + "," + base.sn + "," + base.model + "," + base.version;
+    });
 }
 
 int Station::baseSnToId(const std::string& sn)
@@ -252,13 +259,8 @@ int Station::deviceCount()
 
 std::string Station::deviceListText()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::string text;
-    for (const BaseStation& base : m_bases) {
-        if (!text.empty()) text += ";";
-        text += kDevicePathPrefix + base.sn + "," + base.model;
-    }
-    return text;
+    return baseRecords(
+        [](const BaseStation& base) { return kDevicePathPrefix + base.sn + "," + base.model; });
 }
 
 void Station::post(int lane, std::function<void()> work)

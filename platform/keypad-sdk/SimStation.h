@@ -123,6 +123,8 @@ public:
 private:
     Station();
     json resultFor(const std::string& fn, json fallback);
+    // One record per connected base station, separated by ";".
+    std::string baseRecords(std::string (*record)(const BaseStation&));
     // Posts the reports that answer an accepted request (when answering is on).
     void answer(const char* fn, const json& args, int times);
     json inject(const json& request);
