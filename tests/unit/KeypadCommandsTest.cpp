@@ -244,6 +244,15 @@ TEST_F(KeypadCommands, OwnAnswerForAListedKeypadCarriesTheBaseOfItsEntry)
             R"({"baseId":7,"fun":"writeKeypadDate","infos":{"keySn":"1000000005","state":"OK"},"packetTag":"t"})"});
 }
 
+TEST(KeypadStateEvent, CarriesTheSerialOnlyWhenOneIsGiven)
+{
+    EXPECT_EQ(
+        dumpCompact(cmd::keypadStateEvent("writeKeyMessage", 3, "t", cmd::kEveryKeypad)),
+        R"({"baseId":3,"fun":"writeKeyMessage","infos":{"keySn":"0000000000","state":"OK"},"packetTag":"t"})");
+    EXPECT_EQ(dumpCompact(cmd::keypadStateEvent("x", 0, "t", std::nullopt, "FAIL")),
+              R"({"baseId":0,"fun":"x","infos":{"state":"FAIL"},"packetTag":"t"})");
+}
+
 TEST(WhiteListText, JoinsSerialsInOrderLeavingOutZero)
 {
     auto entries = [](std::vector<std::string> serials) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,42 @@ TEST(ReaderNumbers, OtherJsonTypesAndNonFiniteNumbersFail)
                               json(std::nan("")), json(std::numeric_limits<double>::infinity())})
         EXPECT_THROW(jsonInt(value), std::exception) << value.dump();
     EXPECT_THROW(cmd::readBaseId(json::object()), std::exception);
+}
+
+TEST(ReaderNumbers, BaseIdTakesBooleansOnlyWhereTheFamilyAllowsThem)
+{
+    using cmd::BaseIdTypes;
+    struct Case {
+        json baseId;
+        std::optional<int> numbers;  // nothing: fails
+        std::optional<int> numbersAndBooleans;
+    };
+    const Case cases[] = {
+        {300, 300, 300},
+        {-1.9, -1, -1},
+        {true, std::nullopt, 1},
+        {false, std::nullopt, 0},
+        {"3", std::nullopt, std::nullopt},
+        {nullptr, std::nullopt, std::nullopt},
+        {json::array(), std::nullopt, std::nullopt},
+        {json::object(), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const json command = {{"baseId", c.baseId}};
+        const std::pair<BaseIdTypes, std::optional<int>> rules[] = {
+            {BaseIdTypes::Numbers, c.numbers},
+            {BaseIdTypes::NumbersAndBooleans, c.numbersAndBooleans},
+        };
+        for (const auto& [types, expected] : rules) {
+            if (!expected) {
+                EXPECT_THROW(cmd::readBaseId(command, types), std::exception) << c.baseId;
+                EXPECT_THROW(cmd::readBaseIdByte(command, types), std::exception) << c.baseId;
+                continue;
+            }
+            EXPECT_EQ(cmd::readBaseId(command, types), *expected) << c.baseId;
+            EXPECT_EQ(cmd::readBaseIdByte(command, types), cmd::low8(*expected)) << c.baseId;
+        }
+    }
 }
 
 TEST(ReaderNumbers, RangeChecksCompareTheFullIntegerAsUnsigned)

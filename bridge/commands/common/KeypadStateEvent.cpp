@@ -20,12 +20,11 @@ const KeyList_Type* findListed(const std::string& keySnText)
 }  // namespace
 
 json keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
-                      const std::string& keySn, const char* state)
+                      const std::optional<std::string>& keySn, const char* state)
 {
-    return {{"baseId", baseId},
-            {"fun", fun},
-            {"infos", {{"keySn", keySn}, {"state", state}}},
-            {"packetTag", packetTag}};
+    json infos = {{"state", state}};
+    if (keySn) infos["keySn"] = *keySn;
+    return {{"baseId", baseId}, {"fun", fun}, {"infos", infos}, {"packetTag", packetTag}};
 }
 
 bool answerIfListed(const std::string& fun, const std::string& keySnText,

@@ -3,6 +3,7 @@
 // {"baseId","fun","infos":{"keySn","state"},"packetTag"}.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/Protocol.h"
@@ -12,9 +13,10 @@ namespace cmd {
 // The serial text of the events that concern every keypad of a base station.
 extern const char* const kEveryKeypad;
 
-// The event; state is "OK" or "FAIL".
+// The event; state is "OK" or "FAIL". "keySn" is there only where the event
+// concerns one keypad (or every keypad: kEveryKeypad).
 json keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
-                      const std::string& keySn, const char* state = "OK");
+                      const std::optional<std::string>& keySn, const char* state = "OK");
 
 // Queues the "OK" event for a keypad found in Web_KeyList_L, with the base of
 // its entry; the push happens while the list's mutex is held (the list's mutex

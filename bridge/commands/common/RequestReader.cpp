@@ -34,9 +34,17 @@ json echoedTag(const json& command)
     return tag == command.end() ? json(nullptr) : *tag;
 }
 
-int readBaseId(const json& command) { return jsonInt(command.at("baseId")); }
+int readBaseId(const json& command, BaseIdTypes types)
+{
+    const json& baseId = command.at("baseId");
+    if (types == BaseIdTypes::NumbersAndBooleans && baseId.is_boolean()) return baseId ? 1 : 0;
+    return jsonInt(baseId);
+}
 
-uint8_t readBaseIdByte(const json& command) { return low8(readBaseId(command)); }
+uint8_t readBaseIdByte(const json& command, BaseIdTypes types)
+{
+    return low8(readBaseId(command, types));
+}
 
 // ---------------------------------------------------------------- numbers
 

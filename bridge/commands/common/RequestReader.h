@@ -23,7 +23,7 @@
 //         const int mode = params.ranged("mode", 1, 10);        // atoi text, checked
 //         const auto tip = params.optionalText("tipTitle");     // missing or null: absent
 //         const cmd::DeviceText title = cmd::deviceText(tip.value_or(""), cmd::Length::WithoutNul);
-//         const int baseId = cmd::readBaseId(command);          // read where the command reads it
+//         const int baseId = cmd::readBaseId(command, cmd::BaseIdTypes::NumbersAndBooleans);
 //         const cmd::KeypadList keypads(command, "keySnList");
 //         if (keypads.count() < 1) { /* one request for the base, keypad serial 0 */ }
 //         for (size_t i = 0; i < keypads.count(); ++i) {
@@ -70,16 +70,24 @@ std::string storeCommandTag(const json& command, PacketTagSlot slot);
 // answers that echo the tag without reading it ("heartBeat", "exit").
 json echoedTag(const json& command);
 
-// "baseId" read as a signed 32-bit integer, the rule of most handlers: any
-// JSON number (an integer keeps its low 32 bits, a fraction is cut off, a
-// value beyond 64 bits saturates first); another JSON type throws. Only its
+// The JSON types a "baseId" may have. Inline and configuration commands take
+// numbers only; the answer-mode commands also read true and false as 1 and 0.
+enum class BaseIdTypes {
+    Numbers,
+    NumbersAndBooleans,
+};
+
+// "baseId" read as a signed 32-bit integer, the rule of most handlers: a JSON
+// number (an integer keeps its low 32 bits, a fraction is cut off toward zero,
+// a value beyond 64 bits saturates first), or a boolean where the types allow
+// it; any other JSON type (a string, array, object or null) throws. Only its
 // low 8 bits reach the SDK: pass low8(readBaseId(command)), so 300 addresses
 // base station 44. The dispatcher has already put 0 in place of a missing one.
-int readBaseId(const json& command);
+int readBaseId(const json& command, BaseIdTypes types = BaseIdTypes::Numbers);
 
 // "baseId" read directly as an unsigned 8-bit value: the same JSON types are
 // accepted, the value is its low 8 bits at once.
-uint8_t readBaseIdByte(const json& command);
+uint8_t readBaseIdByte(const json& command, BaseIdTypes types = BaseIdTypes::Numbers);
 
 // ================================================================ numbers
 
