@@ -48,7 +48,8 @@ void removeTranslator(QTessaryTranslate* translator)
 void InitDefaultLocale()
 {
     const bool chinese = QLocale().language() == QLocale::Chinese;
-    QLocale::setDefault(QLocale(chinese ? QLocale::Chinese : QLocale::English, QLocale::AnyCountry));
+    QLocale::setDefault(
+        QLocale(chinese ? QLocale::Chinese : QLocale::English, QLocale::AnyCountry));
     QtTimeTask::GetInstance();
 }
 
@@ -82,11 +83,13 @@ void OnInitLang()
     app.GetSettingsInterface()->GetValue("removeTranslator", removeSetting, sizeof(removeSetting));
     if (strnlen(removeSetting, sizeof(removeSetting)) > 0) {
         QCoreApplication* application = QCoreApplication::instance();
-        QObject::connect(application, &QCoreApplication::aboutToQuit, application,
-                         [translator] { removeTranslator(translator); }, Qt::DirectConnection);
+        QObject::connect(
+            application, &QCoreApplication::aboutToQuit, application,
+            [translator] { removeTranslator(translator); }, Qt::DirectConnection);
     } else {
-        app.GetMessageBus()->Subscribe(app.GetClientId(), kRemoveTranslatorMessage,
-                                       [translator](int, const char*, int) { removeTranslator(translator); });
+        app.GetMessageBus()->Subscribe(
+            app.GetClientId(), kRemoveTranslatorMessage,
+            [translator](int, const char*, int) { removeTranslator(translator); });
     }
     QCoreApplication::installTranslator(translator);
 }

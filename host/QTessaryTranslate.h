@@ -10,11 +10,14 @@ class LangInterface;
 
 class QTessaryTranslate : public QTranslator {
 public:
-    explicit QTessaryTranslate(Application::LangInterface* lang) : QTranslator(nullptr), m_lang(lang) {}
+    explicit QTessaryTranslate(Application::LangInterface* lang)
+        : QTranslator(nullptr), m_lang(lang)
+    {
+    }
     ~QTessaryTranslate() override = default;
 
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override;
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
     // Never empty, so Qt always asks it.
     bool isEmpty() const override { return false; }
 

@@ -9,10 +9,7 @@
 
 namespace {
 
-QString fromUtf8(const char* text)
-{
-    return QString::fromUtf8(text ? text : "");
-}
+QString fromUtf8(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
 // Reads a 32-bit little-endian length; false when fewer than 4 bytes remain.
 bool readLength(const unsigned char*& cursor, size_t& remaining, uint32_t& value)
@@ -51,7 +48,8 @@ void setSkin(int index)
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
 
     QResource::registerResource(path);
-    if (const char* common = skin->GetCommonSkinFile()) QResource::registerResource(QString::fromUtf8(common));
+    if (const char* common = skin->GetCommonSkinFile())
+        QResource::registerResource(QString::fromUtf8(common));
     app.GetMessageBus()->Subscribe(app.GetClientId(), kSkinChangeMessage, &OnSkinChange);
     ConfigHelper().SetInt("SKIN", "Index", index);
 }

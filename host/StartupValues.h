@@ -19,5 +19,8 @@ struct StartupValues {
     char** argv = nullptr;
 
     // plugin_file without its first 8 bytes (bytes, not characters).
-    std::string pluginName() const { return plugin_file.size() > 8 ? plugin_file.substr(8) : std::string(); }
+    std::string pluginName() const
+    {
+        return plugin_file.size() > 8 ? plugin_file.substr(8) : std::string();
+    }
 };

@@ -28,20 +28,11 @@ void AutoCrash(const char* name)
     }
 }
 
-TestCrash* TestCrash::instance()
-{
-    return g_testCrash();
-}
+TestCrash* TestCrash::instance() { return g_testCrash(); }
 
-void TestCrash::setProName(const char* name)
-{
-    m_proName = QString::fromUtf8(name ? name : "");
-}
+void TestCrash::setProName(const char* name) { m_proName = QString::fromUtf8(name ? name : ""); }
 
-void TestCrash::setCrash()
-{
-    m_timerId = startTimer(kCheckMs, Qt::CoarseTimer);
-}
+void TestCrash::setCrash() { m_timerId = startTimer(kCheckMs, Qt::CoarseTimer); }
 
 void TestCrash::unsetCrash()
 {

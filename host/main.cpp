@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     values.argv = argv;
 
     const bool started = Application::MakeProxyApplication(
-        argc, argv, [&values](Application::InterfaceBase* interface) { return OnAppInit(values, interface); },
+        argc, argv,
+        [&values](Application::InterfaceBase* interface) { return OnAppInit(values, interface); },
         [&values](Application::AppQuitReason reason) { OnAppQuit(values, reason); });
     Application::Logger* log = Application::App().GetLogger();
     if (!started) {

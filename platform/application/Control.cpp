@@ -54,7 +54,8 @@ json handle(const json& request)
     } else if (op == "clock") {
         if (request.contains("manual"))
             setManualClock(request.at("manual").get<bool>(), request.value("nowMs", int64_t{0}));
-        if (request.contains("advanceMs")) advanceManualClock(request.at("advanceMs").get<int64_t>());
+        if (request.contains("advanceMs"))
+            advanceManualClock(request.at("advanceMs").get<int64_t>());
     } else {
         throw std::invalid_argument("unknown op: " + op);
     }

@@ -54,7 +54,8 @@ public:
     {
         if (!m_thread.joinable()) return;
         char byte = 0;
-        if (::write(m_wake[1], &byte, 1) < 0) { /* the thread still ends on close */ }
+        if (::write(m_wake[1], &byte, 1) < 0) { /* the thread still ends on close */
+        }
         if (m_thread.get_id() == std::this_thread::get_id()) {
             m_thread.detach();
         } else {
@@ -152,10 +153,7 @@ void startControlServer()
     server().start(path);
 }
 
-bool stopping()
-{
-    return g_stopping;
-}
+bool stopping() { return g_stopping; }
 
 void stopControlServer()
 {

@@ -46,7 +46,7 @@ const FrameworkPaths& paths()
 QString executableDir()
 {
     if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath();
-    // Before the Qt application object exists, ask the system.
+        // Before the Qt application object exists, ask the system.
 #ifdef __APPLE__
     char path[PATH_MAX];
     uint32_t size = sizeof(path);

@@ -31,7 +31,8 @@ struct IniHelper::Data {
 
     static QString key(const char* section, const char* key)
     {
-        return QString::fromUtf8(section ? section : "") + QLatin1Char('/') + QString::fromUtf8(key ? key : "");
+        return QString::fromUtf8(section ? section : "") + QLatin1Char('/') +
+               QString::fromUtf8(key ? key : "");
     }
 };
 
@@ -41,10 +42,7 @@ IniHelper::IniHelper(const char* path) : m_data(new Data)
     m_data->name = QFileInfo(m_data->path).fileName();
 }
 
-IniHelper::~IniHelper()
-{
-    delete m_data;
-}
+IniHelper::~IniHelper() { delete m_data; }
 
 int IniHelper::GetInt(const char* section, const char* key, int defaultValue)
 {
@@ -55,8 +53,8 @@ int IniHelper::GetInt(const char* section, const char* key, int defaultValue)
         int read = m_data->open().value(Data::key(section, key)).toInt(&ok);
         if (ok) value = read;
     }
-    Application::Control::Record("GetInt", {m_data->name.toStdString(), appfw::text(section), appfw::text(key),
-                                            defaultValue, value});
+    Application::Control::Record("GetInt", {m_data->name.toStdString(), appfw::text(section),
+                                            appfw::text(key), defaultValue, value});
     return value;
 }
 
@@ -68,7 +66,8 @@ void IniHelper::SetInt(const char* section, const char* key, int value)
         file.setValue(Data::key(section, key), value);
         file.sync();
     }
-    Application::Control::Record("SetInt", {m_data->name.toStdString(), appfw::text(section), appfw::text(key), value});
+    Application::Control::Record(
+        "SetInt", {m_data->name.toStdString(), appfw::text(section), appfw::text(key), value});
 }
 
 void IniHelper::Reload()
@@ -91,12 +90,14 @@ void IniHelper::Close()
 
 Tools::IniHelper& ConfigHelper()
 {
-    static Tools::IniHelper* helper = new Tools::IniHelper(QFile::encodeName(appfw::paths().configFile).constData());
+    static Tools::IniHelper* helper =
+        new Tools::IniHelper(QFile::encodeName(appfw::paths().configFile).constData());
     return *helper;
 }
 
 Tools::IniHelper& TestModeHelper()
 {
-    static Tools::IniHelper* helper = new Tools::IniHelper(QFile::encodeName(appfw::paths().testModeFile).constData());
+    static Tools::IniHelper* helper =
+        new Tools::IniHelper(QFile::encodeName(appfw::paths().testModeFile).constData());
     return *helper;
 }

@@ -51,17 +51,14 @@ nlohmann::json text(const char* value)
     return std::string(value);
 }
 
-void Settings::load()
-{
-    m_values = readSection("Settings");
-}
+void Settings::load() { m_values = readSection("Settings"); }
 
 void Settings::GetValue(const char* key, char* buffer, int length)
 {
     if (key == nullptr) return;
     auto it = m_values.find(key);
-    Application::Control::Record("GetValue", {key, length, it == m_values.end() ? nullptr
-                                                                               : text(it->second.c_str())});
+    Application::Control::Record(
+        "GetValue", {key, length, it == m_values.end() ? nullptr : text(it->second.c_str())});
     if (it != m_values.end()) copyBounded(it->second, buffer, length, true);
 }
 
@@ -95,11 +92,13 @@ const char* Skins::file(const std::string& key, const std::string& defaultName)
     auto configured = m_configured.find(key);
     std::string path;
     if (configured == m_configured.end()) {
-        path = QFile::encodeName(QDir::cleanPath(executableDir() + QStringLiteral("/../Resources/Skins/") +
+        path = QFile::encodeName(QDir::cleanPath(executableDir() +
+                                                 QStringLiteral("/../Resources/Skins/") +
                                                  QString::fromStdString(defaultName)))
                    .toStdString();
     } else if (!configured->second.empty()) {
-        path = QFile::encodeName(QDir(paths().dataDir).filePath(QString::fromStdString(configured->second)))
+        path = QFile::encodeName(
+                   QDir(paths().dataDir).filePath(QString::fromStdString(configured->second)))
                    .toStdString();
     } else {
         return nullptr;

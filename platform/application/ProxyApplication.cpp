@@ -63,15 +63,9 @@ ProxyApp& app()
 
 }  // namespace
 
-bool isMainThread()
-{
-    return app().tasks.onMainThread();
-}
+bool isMainThread() { return app().tasks.onMainThread(); }
 
-void publish(int id, int type, const std::string& payload)
-{
-    app().bus.publish(id, type, payload);
-}
+void publish(int id, int type, const std::string& payload) { app().bus.publish(id, type, payload); }
 
 bool runOnMainAndWait(Application::Task task, int timeoutMs)
 {
@@ -101,21 +95,16 @@ void requestQuit()
 {
     app().tasks.PostTask(
         [] {
-            Application::Control::Record("quit", {static_cast<int>(Application::AppQuitReason::Requested)});
+            Application::Control::Record("quit",
+                                         {static_cast<int>(Application::AppQuitReason::Requested)});
             if (app().quit) app().quit(Application::AppQuitReason::Requested);
         },
         0);
 }
 
-void setManualClock(bool manual, int64_t nowMs)
-{
-    app().clock.setManual(manual, nowMs);
-}
+void setManualClock(bool manual, int64_t nowMs) { app().clock.setManual(manual, nowMs); }
 
-void advanceManualClock(int64_t ms)
-{
-    app().clock.advance(ms);
-}
+void advanceManualClock(int64_t ms) { app().clock.advance(ms); }
 
 }  // namespace appfw
 
@@ -133,8 +122,10 @@ bool MakeProxyApplication(int& argc, char** argv, InitCallback init, QuitCallbac
     appfw::startControlServer();
     Control::Record("MakeProxyApplication", nlohmann::json::array());
 
-    const std::pair<const char*, InterfaceBase*> interfaces[] = {
-        {"settings", &a.settings}, {"skin", &a.skins}, {"lang", &a.languages}, {"plugin", &a.plugins}};
+    const std::pair<const char*, InterfaceBase*> interfaces[] = {{"settings", &a.settings},
+                                                                 {"skin", &a.skins},
+                                                                 {"lang", &a.languages},
+                                                                 {"plugin", &a.plugins}};
     for (const auto& entry : interfaces) {
         bool accepted = init && init(entry.second);
         Control::Record("init", {entry.first, accepted});
@@ -146,15 +137,9 @@ bool MakeProxyApplication(int& argc, char** argv, InitCallback init, QuitCallbac
     return true;
 }
 
-AppObject& App()
-{
-    return appfw::app();
-}
+AppObject& App() { return appfw::app(); }
 
-void ProcessMainThreadTask()
-{
-    appfw::app().tasks.runDue();
-}
+void ProcessMainThreadTask() { appfw::app().tasks.runDue(); }
 
 void DestroyApplication()
 {

@@ -50,7 +50,8 @@ namespace Application::Control {
 
 void Record(const char* fn, nlohmann::json args)
 {
-    nlohmann::json entry = {{"fn", fn}, {"args", std::move(args)},
+    nlohmann::json entry = {{"fn", fn},
+                            {"args", std::move(args)},
                             {"thread", appfw::isMainThread() ? "main" : "other"}};
     appfw::CallRecord& r = appfw::record();
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -10,25 +10,17 @@ void TaskQueue::PostTask(Application::Task task, int delayMs)
 {
     Application::Control::Record("PostTask", {delayMs});
     if (!task) return;
-    TimePoint due = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
+    TimePoint due =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.push_back({due, std::move(task)});
 }
 
-bool TaskQueue::IsInMainThread()
-{
-    return onMainThread();
-}
+bool TaskQueue::IsInMainThread() { return onMainThread(); }
 
-void TaskQueue::setMainThread(std::thread::id id)
-{
-    m_mainThread = id;
-}
+void TaskQueue::setMainThread(std::thread::id id) { m_mainThread = id; }
 
-bool TaskQueue::onMainThread() const
-{
-    return m_mainThread.load() == std::this_thread::get_id();
-}
+bool TaskQueue::onMainThread() const { return m_mainThread.load() == std::this_thread::get_id(); }
 
 void TaskQueue::runDue()
 {
@@ -98,9 +90,6 @@ void MonotonicClock::setManual(bool manual, int64_t nowMs)
     m_manual = manual;
 }
 
-void MonotonicClock::advance(int64_t ms)
-{
-    m_manualNow += ms;
-}
+void MonotonicClock::advance(int64_t ms) { m_manualNow += ms; }
 
 }  // namespace appfw

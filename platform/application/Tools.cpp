@@ -32,8 +32,9 @@ int os_get_executable_path(char* out, int size, const char* relative)
             written = bytes.size();
         }
     }
-    Application::Control::Record("os_get_executable_path",
-                                 {appfw::text(relative), size, written > 0 ? appfw::text(out) : nullptr, written});
+    Application::Control::Record(
+        "os_get_executable_path",
+        {appfw::text(relative), size, written > 0 ? appfw::text(out) : nullptr, written});
     return written;
 }
 
@@ -42,7 +43,8 @@ void* os_dlopen(const char* path)
     if (path == nullptr) return nullptr;
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     const char* error = handle == nullptr ? dlerror() : nullptr;
-    Application::Control::Record("os_dlopen", {appfw::text(path), handle != nullptr, appfw::text(error)});
+    Application::Control::Record("os_dlopen",
+                                 {appfw::text(path), handle != nullptr, appfw::text(error)});
     if (error != nullptr) Application::App().GetLogger()->Log(100, "dlopen: %s", error);
     return handle;
 }

@@ -46,7 +46,8 @@ public:
     {
         char digits[24];
         size_t n = 0;
-        unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        unsigned long magnitude =
+            value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
         do {
             digits[n++] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
@@ -83,13 +84,20 @@ private:
 const char* signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    case SIGTRAP: return "SIGTRAP";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGTRAP:
+        return "SIGTRAP";
+    default:
+        return "signal";
     }
 }
 
@@ -109,7 +117,8 @@ bool writeDump(const char* path, int signal, const siginfo_t* info)
     void* frames[kMaxFrames];
     const size_t count = boost::stacktrace::safe_dump_to(frames, sizeof(frames));
     for (size_t i = 0; i < count && i < kMaxFrames && ok; ++i)
-        if (frames[i] != nullptr) ok = Line().hex(reinterpret_cast<uintptr_t>(frames[i])).text("\n").writeTo(fd);
+        if (frames[i] != nullptr)
+            ok = Line().hex(reinterpret_cast<uintptr_t>(frames[i])).text("\n").writeTo(fd);
     return ::close(fd) == 0 && ok;
 }
 
@@ -133,7 +142,8 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
     }
     const int savedErrno = errno;
     const bool succeeded = writeDump(g_installed->dumpFile, signal, info);
-    if (g_installed->callback) g_installed->callback(g_installed->dumpFile, g_installed->context, succeeded);
+    if (g_installed->callback)
+        g_installed->callback(g_installed->dumpFile, g_installed->context, succeeded);
     errno = savedErrno;
     dieOf(signal);
 }
@@ -153,9 +163,12 @@ CrashHandler& CrashHandler::GetInstance()
     return *instance;
 }
 
-bool CrashHandler::InitDumpHandler(const char* name, const char* dumpPath, void* context, DumpCallback callback)
+bool CrashHandler::InitDumpHandler(const char* name, const char* dumpPath, void* context,
+                                   DumpCallback callback)
 {
-    auto text = [](const char* value) { return value ? nlohmann::json(value) : nlohmann::json(nullptr); };
+    auto text = [](const char* value) {
+        return value ? nlohmann::json(value) : nlohmann::json(nullptr);
+    };
     Application::Control::Record("InitDumpHandler", {text(name), text(dumpPath)});
     const QString folder = QFile::decodeName(dumpPath ? dumpPath : "");
     if (folder.isEmpty() || !QDir().mkpath(folder)) return false;

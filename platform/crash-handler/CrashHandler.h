@@ -19,7 +19,8 @@ public:
     // file "<dumpPath>/<name>-<pid>.dump" is written (signal, faulting address,
     // the return addresses of the crashed thread), `callback` is called, and the
     // process dies of the original signal. A later call replaces the earlier one.
-    bool InitDumpHandler(const char* name, const char* dumpPath, void* context, DumpCallback callback);
+    bool InitDumpHandler(const char* name, const char* dumpPath, void* context,
+                         DumpCallback callback);
 
 private:
     CrashHandler() = default;

@@ -29,35 +29,39 @@ constexpr int kReportType = 1000;
 constexpr int kCrashType = 1001;
 
 const char* const kResources[] = {
-    ":/Res2.0/Qss/Comstyle.qss",          ":/Res2.0/Skin/name.txt",
-    ":/Res2.0/Common/name.txt",           ":/Res2.0/Lang/lang_default_zh_cn.txt",
-    ":/Res2.0/Lang/lang_zh_cn.txt",       ":/Res2.0/Lang/lang_default_en_us.txt",
+    ":/Res2.0/Qss/Comstyle.qss",    ":/Res2.0/Skin/name.txt",
+    ":/Res2.0/Common/name.txt",     ":/Res2.0/Lang/lang_default_zh_cn.txt",
+    ":/Res2.0/Lang/lang_zh_cn.txt", ":/Res2.0/Lang/lang_default_en_us.txt",
     ":/Res2.0/Lang/lang_en_us.txt",
 };
 
 const char* policyName(Qt::HighDpiScaleFactorRoundingPolicy policy)
 {
     switch (policy) {
-    case Qt::HighDpiScaleFactorRoundingPolicy::Round: return "Round";
-    case Qt::HighDpiScaleFactorRoundingPolicy::Ceil: return "Ceil";
-    case Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor: return "RoundPreferFloor";
-    case Qt::HighDpiScaleFactorRoundingPolicy::Floor: return "Floor";
-    case Qt::HighDpiScaleFactorRoundingPolicy::PassThrough: return "PassThrough";
-    default: return "Unset";
+    case Qt::HighDpiScaleFactorRoundingPolicy::Round:
+        return "Round";
+    case Qt::HighDpiScaleFactorRoundingPolicy::Ceil:
+        return "Ceil";
+    case Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor:
+        return "RoundPreferFloor";
+    case Qt::HighDpiScaleFactorRoundingPolicy::Floor:
+        return "Floor";
+    case Qt::HighDpiScaleFactorRoundingPolicy::PassThrough:
+        return "PassThrough";
+    default:
+        return "Unset";
     }
 }
 
-bool onMainThread()
-{
-    return Application::App().GetMainThread()->IsInMainThread();
-}
+bool onMainThread() { return Application::App().GetMainThread()->IsInMainThread(); }
 
 json resources()
 {
     json found = json::object();
     for (const char* path : kResources) {
         QFile file(QString::fromUtf8(path));
-        found[path] = file.open(QIODevice::ReadOnly) ? json(file.readAll().toStdString()) : json(nullptr);
+        found[path] =
+            file.open(QIODevice::ReadOnly) ? json(file.readAll().toStdString()) : json(nullptr);
     }
     return found;
 }
@@ -66,7 +70,8 @@ json resources()
 json skinFiles()
 {
     json names = json::array();
-    for (const QString& name : QDir(QStringLiteral(":/Res2.0/Skin")).entryList(QDir::Files, QDir::Name))
+    for (const QString& name :
+         QDir(QStringLiteral(":/Res2.0/Skin")).entryList(QDir::Files, QDir::Name))
         names.push_back(name.toStdString());
     return names;
 }
@@ -75,6 +80,7 @@ void report(const std::string& when, const std::string& source, bool requestedOn
 {
     QCoreApplication* app = QCoreApplication::instance();
     auto* widgets = qobject_cast<QApplication*>(app);
+    // clang-format off
     json line = {
         {"when", when},
         {"thread", onMainThread() ? "main" : "other"},
@@ -90,6 +96,7 @@ void report(const std::string& when, const std::string& source, bool requestedOn
         {"resources", resources()},
         {"skinFiles", skinFiles()},
     };
+    // clang-format on
     if (widgets) {
         QFont font = QApplication::font();
         line["font"] = {{"family", font.family().toStdString()},
@@ -98,13 +105,15 @@ void report(const std::string& when, const std::string& source, bool requestedOn
         line["comboAnimation"] = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
     }
     if (!source.empty())
-        line["translate"] = {{"source", source},
-                             {"result", QCoreApplication::translate("Probe", source.c_str()).toStdString()}};
+        line["translate"] = {
+            {"source", source},
+            {"result", QCoreApplication::translate("Probe", source.c_str()).toStdString()}};
 
     const char* path = std::getenv("TESSARY_PROBE_REPORT");
     if (path == nullptr || *path == '\0') return;
     if (FILE* file = std::fopen(path, "a")) {
-        std::fputs((line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n").c_str(), file);
+        std::fputs((line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n").c_str(),
+                   file);
         std::fclose(file);
     }
 }

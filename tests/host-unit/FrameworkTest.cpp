@@ -20,7 +20,11 @@ constexpr char kCanary = '#';
 
 // A buffer of `length` bytes followed by canaries, filled with `fill`.
 struct Guarded {
-    explicit Guarded(int length, char fill = 'x') : length(length) { std::memset(bytes, fill, sizeof(bytes)); std::memset(bytes + length, kCanary, sizeof(bytes) - length); }
+    explicit Guarded(int length, char fill = 'x') : length(length)
+    {
+        std::memset(bytes, fill, sizeof(bytes));
+        std::memset(bytes + length, kCanary, sizeof(bytes) - length);
+    }
     bool canariesIntact() const
     {
         for (size_t i = static_cast<size_t>(length); i < sizeof(bytes); ++i)
@@ -50,7 +54,8 @@ TEST(Framework, GetValueWritesTerminatedTextWithinTheLength)
     for (const Case& c : cases) {
         Guarded buffer(c.length);
         Application::App().GetSettingsInterface()->GetValue(c.key, buffer.bytes, c.length);
-        EXPECT_EQ(std::string(buffer.bytes, c.expected.size()), c.expected) << c.key << " " << c.length;
+        EXPECT_EQ(std::string(buffer.bytes, c.expected.size()), c.expected)
+            << c.key << " " << c.length;
         EXPECT_TRUE(buffer.canariesIntact()) << c.key << " " << c.length;
     }
 }
@@ -63,16 +68,14 @@ TEST(Framework, GetAppValueCopiesAtMostTheLength)
         std::string expected;
     };
     const Case cases[] = {
-        {"DisableCrashReport", 1, "1"},
-        {"six", 3, "abc"},
-        {"six", 6, "abcdef"},
-        {"six", 10, std::string("abcdef\0", 7)},
-        {"missing", 4, "xxxx"},
+        {"DisableCrashReport", 1, "1"},          {"six", 3, "abc"},      {"six", 6, "abcdef"},
+        {"six", 10, std::string("abcdef\0", 7)}, {"missing", 4, "xxxx"},
     };
     for (const Case& c : cases) {
         Guarded buffer(c.length);
         Application::App().GetAppValue(c.key, buffer.bytes, c.length);
-        EXPECT_EQ(std::string(buffer.bytes, c.expected.size()), c.expected) << c.key << " " << c.length;
+        EXPECT_EQ(std::string(buffer.bytes, c.expected.size()), c.expected)
+            << c.key << " " << c.length;
         EXPECT_TRUE(buffer.canariesIntact()) << c.key << " " << c.length;
     }
 }
@@ -84,11 +87,13 @@ TEST(Framework, IniHelperReadsWritesAndReloadsWhatOthersWrote)
     uint64_t since = mark();
     config.SetInt("Unit", "Index", 3);
     EXPECT_EQ(config.GetInt("Unit", "Index", 1), 3);
-    EXPECT_EQ(argsOf("SetInt", since), std::vector<json>{json::array({"config.ini", "Unit", "Index", 3})});
+    EXPECT_EQ(argsOf("SetInt", since),
+              std::vector<json>{json::array({"config.ini", "Unit", "Index", 3})});
 
     // Another process (here: another QSettings) writes the file.
-    QSettings other(QDir(QString::fromLocal8Bit(qgetenv("TESSARY_DATA_DIR"))).filePath("config.ini"),
-                    QSettings::IniFormat);
+    QSettings other(
+        QDir(QString::fromLocal8Bit(qgetenv("TESSARY_DATA_DIR"))).filePath("config.ini"),
+        QSettings::IniFormat);
     other.setValue("Unit/Index", 9);
     other.setValue("Unit/text", "not a number");
     other.sync();
@@ -106,31 +111,37 @@ TEST(Framework, MessageBusCallsSubscribersOnThePublishersThreadWithTheExactBytes
     };
     std::vector<Received> received;
     Application::App().GetMessageBus()->Subscribe(1, 77, [&](int id, const char* data, int length) {
-        received.push_back({std::this_thread::get_id(), id, std::string(data, static_cast<size_t>(length))});
+        received.push_back(
+            {std::this_thread::get_id(), id, std::string(data, static_cast<size_t>(length))});
     });
     std::thread::id publisher;
     std::thread other([&] {
         publisher = std::this_thread::get_id();
         Application::Control::Handle({{"op", "publish"}, {"type", 78}, {"data", "other type"}});
-        Application::Control::Handle({{"op", "publish"}, {"type", 77}, {"id", 5}, {"dataHex", "00ff41"}});
+        Application::Control::Handle(
+            {{"op", "publish"}, {"type", 77}, {"id", 5}, {"dataHex", "00ff41"}});
     });
     other.join();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].thread, publisher);
     EXPECT_EQ(received[0].id, 5);
-    EXPECT_EQ(received[0].data, std::string("\0\xff" "A", 3));
+    EXPECT_EQ(received[0].data, std::string("\0\xff"
+                                            "A",
+                                            3));
 }
 
 TEST(Framework, ExecutablePathResolvesAgainstTheExecutablesFolderOrGivesZero)
 {
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const std::string name = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(self)).fileName()).toStdString();
+    const std::string name =
+        QFile::encodeName(QFileInfo(QString::fromLocal8Bit(self)).fileName()).toStdString();
     const int length = self.size();
     struct Case {
         std::string relative;
         int size;
         int result;
     };
+    // clang-format off
     const Case cases[] = {
         {name, length + 1, length},
         {"../" + QDir(QCoreApplication::applicationDirPath()).dirName().toStdString() + "/" + name, 1024, length},
@@ -141,13 +152,16 @@ TEST(Framework, ExecutablePathResolvesAgainstTheExecutablesFolderOrGivesZero)
         {".", 1024, 0},
         {"", 1024, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<char> out(static_cast<size_t>(c.size) + 8, 'x');
-        EXPECT_EQ(Tools::os_get_executable_path(out.data(), c.size, c.relative.c_str()), c.result) << c.relative;
+        EXPECT_EQ(Tools::os_get_executable_path(out.data(), c.size, c.relative.c_str()), c.result)
+            << c.relative;
         if (c.result > 0) {
             EXPECT_EQ(std::string(out.data()), self.toStdString());
         } else {
-            EXPECT_EQ(std::string(out.begin(), out.end()), std::string(out.size(), 'x')) << c.relative;
+            EXPECT_EQ(std::string(out.begin(), out.end()), std::string(out.size(), 'x'))
+                << c.relative;
         }
     }
 }

@@ -68,7 +68,8 @@ TEST(TestCrash, EachTickDecrementsThenWritesZero)
         EXPECT_TRUE(argsOf("SetInt", since).empty());
         tick(hook, timerId);
         std::vector<json> expected;
-        for (int value : c.written) expected.push_back({"testmode.ini", "TestCrashCrash", "unit-counter", value});
+        for (int value : c.written)
+            expected.push_back({"testmode.ini", "TestCrashCrash", "unit-counter", value});
         EXPECT_EQ(argsOf("SetInt", since), expected) << c.counter;
         EXPECT_EQ(TestModeHelper().GetInt("TestCrashCrash", "unit-counter", 99), 0);
     }
@@ -79,7 +80,10 @@ TEST(TestCrash, EachTickDecrementsThenWritesZero)
 TEST(QTessaryTranslate, AnswersEveryLookupSoEarlierTranslatorsAreNeverAsked)
 {
     struct Earlier : QTranslator {
-        QString translate(const char*, const char*, const char*, int) const override { return "earlier"; }
+        QString translate(const char*, const char*, const char*, int) const override
+        {
+            return "earlier";
+        }
         bool isEmpty() const override { return false; }
     } earlier;
     Application::LangInterface* lang = Application::App().GetLangInterface();
@@ -91,7 +95,8 @@ TEST(QTessaryTranslate, AnswersEveryLookupSoEarlierTranslatorsAreNeverAsked)
     EXPECT_EQ(QCoreApplication::translate("ctx", "unit.known"), "earlier");
     QCoreApplication::installTranslator(&translator);
     EXPECT_EQ(QCoreApplication::translate("ctx", "unit.known"), "bekannt");
-    EXPECT_EQ(QCoreApplication::translate("ctx", "unit.unknown \xc3\xbc"), QString::fromUtf8("unit.unknown \xc3\xbc"));
+    EXPECT_EQ(QCoreApplication::translate("ctx", "unit.unknown \xc3\xbc"),
+              QString::fromUtf8("unit.unknown \xc3\xbc"));
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::removeTranslator(&earlier);
 
@@ -102,8 +107,9 @@ TEST(QTessaryTranslate, AnswersEveryLookupSoEarlierTranslatorsAreNeverAsked)
 TEST(CrashHook, ReportSwitchedOffByTheApplicationValue)
 {
     // The test settings give DisableCrashReport "1": nothing is reported.
-    const QString report = QString::fromUtf8(Application::App().GetPluginInterface()->GetDumpPath()) +
-                           QStringLiteral("/crash-report.txt");
+    const QString report =
+        QString::fromUtf8(Application::App().GetPluginInterface()->GetDumpPath()) +
+        QStringLiteral("/crash-report.txt");
     QFile::remove(report);
     OnCrashDump("unit", "/nowhere/unit.dump", true);
     EXPECT_FALSE(QFile::exists(report));

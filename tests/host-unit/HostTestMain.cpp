@@ -27,8 +27,9 @@ int main(int argc, char** argv)
     settings.close();
 
     QCoreApplication app(argc, argv);
-    if (!Application::MakeProxyApplication(argc, argv, [](Application::InterfaceBase*) { return true; },
-                                           [](Application::AppQuitReason) {}))
+    if (!Application::MakeProxyApplication(
+            argc, argv, [](Application::InterfaceBase*) { return true; },
+            [](Application::AppQuitReason) {}))
         return 2;
     int result = RUN_ALL_TESTS();
     Application::DestroyApplication();

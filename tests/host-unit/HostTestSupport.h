@@ -14,7 +14,8 @@ using json = nlohmann::json;
 // The index of the next recorded call.
 inline uint64_t mark()
 {
-    return Application::Control::Handle({{"op", "calls"}, {"since", UINT64_MAX}})["next"].get<uint64_t>();
+    return Application::Control::Handle({{"op", "calls"}, {"since", UINT64_MAX}})["next"]
+        .get<uint64_t>();
 }
 
 // The arguments of each call of `fn` recorded since `since`.
@@ -37,9 +38,6 @@ inline void advanceClock(int64_t ms)
     Application::Control::Handle({{"op", "clock"}, {"advanceMs", ms}});
 }
 
-inline void realClock()
-{
-    Application::Control::Handle({{"op", "clock"}, {"manual", false}});
-}
+inline void realClock() { Application::Control::Handle({{"op", "clock"}, {"manual", false}}); }
 
 }  // namespace hosttest

@@ -16,10 +16,7 @@ using namespace hosttest;
 
 namespace {
 
-bool inMainThread()
-{
-    return Application::App().GetMainThread()->IsInMainThread();
-}
+bool inMainThread() { return Application::App().GetMainThread()->IsInMainThread(); }
 
 }  // namespace
 
@@ -88,11 +85,12 @@ TEST(RunInMainThread, OverrunFromTwoClockReadings)
         {0, 2500, 0, 500},
         {0, 2500, 100, 400},
         {INT32_MAX - 1000, INT32_MIN + 1499, 0, 500},  // across the sign change
-        {-1000, 1500, 0, 500},                          // across the 2^32 wrap
+        {-1000, 1500, 0, 500},                         // across the 2^32 wrap
         {5, 5, 0, -2000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OverrunMs(c.before, c.after, c.margin), c.overrun) << c.before << " -> " << c.after;
+        EXPECT_EQ(OverrunMs(c.before, c.after, c.margin), c.overrun)
+            << c.before << " -> " << c.after;
 }
 
 // (Unix event loops keep coarse timers of 20 ms or less precise, so the kind

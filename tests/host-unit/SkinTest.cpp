@@ -26,17 +26,18 @@ TEST(Skin, ChangeMessageFieldsThatDoNotFitStayEmpty)
         {le32(0) + le32(3) + "new", "", "new"},
         {le32(3) + "old" + le32(0), "old", ""},
         {le32(3) + "old", "old", ""},
-        {le32(3) + "old" + le32(4) + "new", "old", ""},          // new length beyond the end
-        {le32(3) + "old" + "\x01\x00", "old", ""},                 // new length cut short
-        {le32(100) + le32(3) + "new", "", "new"},                  // old length beyond the end
-        {le32(0xFFFFFFFFu) + le32(3) + "new", "", "new"},          // would wrap a pointer
+        {le32(3) + "old" + le32(4) + "new", "old", ""},    // new length beyond the end
+        {le32(3) + "old" + "\x01\x00", "old", ""},         // new length cut short
+        {le32(100) + le32(3) + "new", "", "new"},          // old length beyond the end
+        {le32(0xFFFFFFFFu) + le32(3) + "new", "", "new"},  // would wrap a pointer
         {le32(0xFFFFFFFCu) + le32(0xFFFFFFFFu) + "x", "", ""},
         {std::string("\x01\x00\x00", 3), "", ""},
         {"", "", ""},
         {le32(5) + std::string("a\0b\0c", 5) + le32(1) + "n", std::string("a\0b\0c", 5), "n"},
     };
     for (const Case& c : cases) {
-        const SkinChange change = ParseSkinChange(c.payload.data(), static_cast<int>(c.payload.size()));
+        const SkinChange change =
+            ParseSkinChange(c.payload.data(), static_cast<int>(c.payload.size()));
         EXPECT_EQ(change.oldPath, c.oldPath) << testing::PrintToString(c.payload);
         EXPECT_EQ(change.newPath, c.newPath) << testing::PrintToString(c.payload);
     }
