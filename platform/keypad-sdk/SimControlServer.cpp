@@ -1,16 +1,8 @@
 #include "SimControlServer.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <thread>
+
+#include <ControlSocket.h>
 
 #include "SimStation.h"
 
@@ -18,114 +10,10 @@ namespace vxsim {
 
 namespace {
 
-class ControlServer {
-public:
-    bool start(const std::string& path)
-    {
-        if (m_thread.joinable()) return true;
-        if (path.size() >= sizeof(sockaddr_un::sun_path)) return false;
-        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (m_listen < 0) return false;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-        ::unlink(path.c_str());
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(m_listen, 8) != 0 || ::pipe(m_wake) != 0) {
-            ::close(m_listen);
-            m_listen = -1;
-            return false;
-        }
-        m_path = path;
-        m_thread = std::thread(&ControlServer::run, this);
-        return true;
-    }
-
-    void stop()
-    {
-        if (!m_thread.joinable()) return;
-        char byte = 0;
-        if (::write(m_wake[1], &byte, 1) < 0) { /* the thread still ends on close */
-        }
-        if (m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
-        for (auto& client : m_clients) ::close(client.first);
-        m_clients.clear();
-        ::close(m_listen);
-        ::close(m_wake[0]);
-        ::close(m_wake[1]);
-        ::unlink(m_path.c_str());
-        m_listen = -1;
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            std::vector<pollfd> fds;
-            fds.push_back({m_wake[0], POLLIN, 0});
-            fds.push_back({m_listen, POLLIN, 0});
-            for (auto& client : m_clients) fds.push_back({client.first, POLLIN, 0});
-            if (::poll(fds.data(), fds.size(), -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (fds[0].revents != 0) return;
-            if (fds[1].revents & POLLIN) {
-                int client = ::accept(m_listen, nullptr, nullptr);
-                if (client >= 0) m_clients[client] = std::string();
-            }
-            for (size_t i = 2; i < fds.size(); ++i)
-                if (fds[i].revents != 0) serve(fds[i].fd);
-        }
-    }
-
-    void serve(int fd)
-    {
-        char buffer[65536];
-        ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n <= 0) {
-            ::close(fd);
-            m_clients.erase(fd);
-            return;
-        }
-        std::string& pending = m_clients[fd];
-        pending.append(buffer, static_cast<size_t>(n));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::string reply = handleControlLine(pending.substr(0, end)) + "\n";
-            pending.erase(0, end + 1);
-            writeAll(fd, reply);
-        }
-    }
-
-    static void writeAll(int fd, const std::string& text)
-    {
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            done += static_cast<size_t>(n);
-        }
-    }
-
-    int m_listen = -1;
-    int m_wake[2] = {-1, -1};
-    std::string m_path;
-    std::map<int, std::string> m_clients;
-    std::thread m_thread;
-};
-
-ControlServer& server()
+controlsocket::Server& server()
 {
-    static ControlServer* instance = new ControlServer();
+    static controlsocket::Server* instance = new controlsocket::Server();
     return *instance;
-}
-
-std::mutex& serverMutex()
-{
-    static std::mutex* mutex = new std::mutex();
-    return *mutex;
 }
 
 }  // namespace
@@ -134,15 +22,10 @@ void startControlServer()
 {
     const char* path = std::getenv("VX_SIM_CONTROL");
     if (path == nullptr || *path == '\0') return;
-    std::lock_guard<std::mutex> lock(serverMutex());
-    server().start(path);
+    server().start(path, &handleControlLine);
 }
 
-void stopControlServer()
-{
-    std::lock_guard<std::mutex> lock(serverMutex());
-    server().stop();
-}
+void stopControlServer() { server().stop(); }
 
 std::string handleControlLine(const std::string& line)
 {
