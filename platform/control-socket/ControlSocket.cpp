@@ -17,11 +17,29 @@ namespace {
 // A request line longer than this closes the connection.
 constexpr size_t kMaxLine = 16u << 20;
 
+// A peer that leaves before its reply must not end the process with SIGPIPE:
+// MSG_NOSIGNAL where send has it, SO_NOSIGPIPE on the socket elsewhere (macOS).
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+void keepSigpipeAway(int fd)
+{
+#ifdef SO_NOSIGPIPE
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
+#else
+    (void)fd;
+#endif
+}
+
 void writeAll(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ssize_t n = ::send(fd, text.data() + done, text.size() - done, kSendFlags);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         done += static_cast<size_t>(n);
@@ -83,7 +101,10 @@ void Server::run()
         if (fds[0].revents != 0) break;
         if (fds[1].revents & POLLIN) {
             int client = ::accept(m_listen, nullptr, nullptr);
-            if (client >= 0) m_clients[client] = std::string();
+            if (client >= 0) {
+                keepSigpipeAway(client);
+                m_clients[client] = std::string();
+            }
         }
         for (size_t i = 2; i < fds.size(); ++i)
             if (fds[i].revents != 0) serve(fds[i].fd);
