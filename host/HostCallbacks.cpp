@@ -4,33 +4,26 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <cstring>
-#include <vector>
-
 #include "CrashHook.h"
 #include "Lang.h"
 #include "Skin.h"
+#include "StartupSetting.h"
 #include "TestCrash.h"
 
 namespace {
 
-constexpr size_t kSettingSize = 32;
-constexpr size_t kPathSize = 1024;
-
-// Reads one start-up setting into a zeroed buffer; a non-empty value replaces `value`.
-void readSetting(const char* key, size_t size, std::string& value)
+// A non-empty value of the setting replaces `value`.
+void takeSetting(const char* key, std::string& value, size_t size = kSettingSize)
 {
-    std::vector<char> buffer(size, '\0');
-    Application::App().GetSettingsInterface()->GetValue(key, buffer.data(), static_cast<int>(size));
-    std::string read(buffer.data(), strnlen(buffer.data(), size));
-    if (!read.empty()) value = read;
+    std::string read = ReadSetting(key, size);
+    if (!read.empty()) value = std::move(read);
 }
 
 bool initSettings(StartupValues& values)
 {
-    readSetting("load_skin", kSettingSize, values.load_skin);
-    readSetting("load_lang", kSettingSize, values.load_lang);
-    readSetting("UIHDpiAware", kSettingSize, values.UIHDpiAware);
+    takeSetting("load_skin", values.load_skin);
+    takeSetting("load_lang", values.load_lang);
+    takeSetting("UIHDpiAware", values.UIHDpiAware);
     if (values.UIHDpiAware == "1" || values.UIHDpiAware == "2") {
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
         QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
@@ -39,7 +32,7 @@ bool initSettings(StartupValues& values)
                                       : Qt::HighDpiScaleFactorRoundingPolicy::Round);
     }
 
-    readSetting("gui", kSettingSize, values.gui);
+    takeSetting("gui", values.gui);
     if (values.gui == "0") {
         values.application = new QCoreApplication(*values.argc, values.argv);
     } else {
@@ -49,7 +42,7 @@ bool initSettings(StartupValues& values)
         InitAppFont();
     }
 
-    readSetting("useInteraction", kSettingSize, values.useInteraction);
+    takeSetting("useInteraction", values.useInteraction);
     Tools::EnableOSXDockIcon(values.useInteraction == "2", values.useInteraction != "0");
 
     QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
@@ -60,14 +53,14 @@ bool initSettings(StartupValues& values)
 bool initPlugin(StartupValues& values)
 {
     std::string file;
-    readSetting("plugin_file", kPathSize, file);
+    takeSetting("plugin_file", file, kPathSettingSize);
     if (file.empty()) return true;
     values.plugin_file = file;
     const std::string name = values.pluginName();
     Test::AutoCrash(name.c_str());
     InstallCrashReport(name);
 
-    char path[kPathSize] = {};
+    char path[kPathSettingSize] = {};
     if (Tools::os_get_executable_path(path, sizeof(path), file.c_str()) > 0)
         return Tools::os_dlopen(path) != nullptr;
     return true;

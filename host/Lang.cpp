@@ -5,18 +5,15 @@
 #include <QFont>
 #include <QLocale>
 
-#include <cstring>
-
 #include <Application.h>
 #include <InstUtils.h>
 
 #include "QTessaryTranslate.h"
 #include "ResourceText.h"
 #include "RunInMainThread.h"
+#include "StartupSetting.h"
 
 namespace {
-
-constexpr size_t kSettingSize = 32;
 
 struct LangFiles {
     const char* defaultText;
@@ -79,9 +76,7 @@ void OnInitLang()
     Application::AppObject& app = Application::App();
     auto* translator = new QTessaryTranslate(app.GetLangInterface());
 
-    char removeSetting[kSettingSize] = {};
-    app.GetSettingsInterface()->GetValue("removeTranslator", removeSetting, sizeof(removeSetting));
-    if (strnlen(removeSetting, sizeof(removeSetting)) > 0) {
+    if (!ReadSetting("removeTranslator").empty()) {
         QCoreApplication* application = QCoreApplication::instance();
         QObject::connect(
             application, &QCoreApplication::aboutToQuit, application,

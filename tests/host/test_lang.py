@@ -63,6 +63,7 @@ def test_missing_texts_are_skipped(make_probed):
 @pytest.mark.parametrize("remove", ["1", "0"])
 def test_remove_translator_setting_removes_it_at_quit_not_on_type_3(make_probed, remove):
     host = make_probed(settings=dict(LANG, removeTranslator=remove))
+    assert ["removeTranslator", 32, remove] in host.args("GetValue")
     assert [1, 3] not in host.args("Subscribe")
     host.publish(3, b"ignored")
     assert host.probe_report("IDS_SETTINGS")["translate"]["result"] == "Settings"
@@ -72,6 +73,7 @@ def test_remove_translator_setting_removes_it_at_quit_not_on_type_3(make_probed,
 
 def test_type_3_removes_the_translator_once(make_probed):
     host = make_probed(settings=LANG)
+    assert ["removeTranslator", 32, None] in host.args("GetValue")
     assert [1, 3] in host.args("Subscribe")
     assert host.probe_report("IDS_SETTINGS")["translate"]["result"] == "Settings"
     host.publish(3, b"")
