@@ -88,11 +88,13 @@ def test_common_file_is_registered_without_a_file_test(make_probed):
 def test_skin_change_message_from_another_thread(make_probed, message, skin_files):
     host = make_probed(settings=SKIN)
     old, new = bundle_skin(host, "skin1SVG"), bundle_skin(host, "skin2")
+    before = len(host.calls("PostTask"))
     host.publish(4, message(old, new))
+    # The handler ran on the control side's thread and handed the change to
+    # the main thread's tasks.
+    assert [c["thread"] for c in host.calls("PostTask")[before:]] == ["other"]
     report = host.probe_report()
     assert sorted(report["skinFiles"]) == sorted(skin_files)
-    # The change went through the main thread's tasks, and saved nothing.
-    assert [c["thread"] for c in host.calls("PostTask")].count("other") >= 2
     assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 1]]
 
 
