@@ -87,6 +87,7 @@ VX_SDK_API bool KeypadFirmwareExitSilentUpdate(uint8_t baseId);
 #pragma clang diagnostic pop
 #endif
 
-// Requests of the configuration commands.
+// Requests of the configuration and answer-mode commands.
+#include "VX_SDK_Answer.h"
 #include "VX_SDK_ConfigBase.h"
 #include "VX_SDK_ConfigKeypad.h"

@@ -427,6 +427,34 @@ void started(Request& r, BaseStation& b)
     r.send(b.id, Type, kAccepted);
 }
 
+// Options modes 9 and 10 start the multiple-choice questions, the others a
+// choice question.
+void choiceStarted(Request& r, BaseStation& b)
+{
+    const long long optionsMode = r.number(2);
+    const bool multiple = optionsMode == 9 || optionsMode == 10;
+    r.send(b.id, multiple ? kMulQuestionsStartedReport : kChoicesStartedReport, kAccepted);
+}
+
+// Layout code,state.
+void examStarted(Request& r, BaseStation& b)
+{
+    r.send(b.id, kMultipleQuestionsReport, r.numberText(4) + "," + kAccepted);
+}
+
+// Mode 1 is the keypad scan: its start, then one scan answer
+// (serial;model;version;battery) per keypad of the station. The other modes
+// test the keypads, which answer for themselves.
+void mockTest(Request& r, BaseStation& b)
+{
+    if (r.number(1) != 1) return;
+    r.send(b.id, kKeypadScanStartedReport, kAccepted);
+    for (const Keypad& keypad : r.keypads())
+        if (keypad.baseId == b.id)
+            r.send(b.id, kKeypadScanAnswerReport,
+                   keypad.keySn + ";" + kKeypadModel + ";" + kKeypadVersion + ";" + kKeypadVoltage);
+}
+
 // The reads of single settings.
 constexpr BaseAnswer capacity = settingsReport<kCapacityReport, &S::keypadNumber, &S::keypadLock>;
 constexpr BaseAnswer quickMatchPower = settingReport<kQuickMatchPowerReport, &S::quickMatchPower>;
@@ -443,6 +471,7 @@ const AnswerRow kAnswers[] = {
     {"AddWhiteList", addWhiteList, nullptr},
     {"CheckDevVotePW", checkVotePassword, nullptr},
     {"CleWhiteList", clearWhiteList, nullptr},
+    {"Continue_Multiple_Questions_Event", examStarted, nullptr},
     {"Copy_Multiple_Questions_Event", started<kMultipleQuestionsCopiedReport>, nullptr},
     {"DelWhiteList", delWhiteList, nullptr},
     {"DevBaseFirmwareUpdate", baseFirmwareUpdate, nullptr},
@@ -482,6 +511,7 @@ const AnswerRow kAnswers[] = {
     {"KeyFirmwareUpdateStop", keypadFirmwareStop, nullptr},
     {"Key_Pause_Sleep", pauseSleep, nullptr},
     {"KeypadFirmwareExitSilentUpdate", silentUpdateExit, nullptr},
+    {"MockTest_Event", mockTest, nullptr},
     {"Ok_Multiple_Questions_Event", started<kMultipleQuestionsOkReport>, nullptr},
     {"Pause_Multiple_Questions_Event", started<kMultipleQuestionsPausedReport>, nullptr},
     {"QuickMatch", started<kQuickMatchStartedReport>, nullptr},
@@ -515,6 +545,8 @@ const AnswerRow kAnswers[] = {
     {"SetNFCmatchCode", setNfcMatchCode, nullptr},
     {"SetWhiteList", setWhiteList, nullptr},
     {"Set_QuickMatchPower", setSetting<&S::quickMatchPower, quickMatchPower>, nullptr},
+    {"Start_Choice_Event_SN", choiceStarted, nullptr},
+    {"Start_Multiple_Questions_Event", examStarted, nullptr},
     {"Start_Number_Event_SN", started<kNumberStartedReport>, nullptr},
     {"Start_Rush_Answer_Event_SN", started<kRushAnswerStartedReport>, nullptr},
     {"Start_Sign_in_Event_SN", started<kBindStartedReport>, nullptr},

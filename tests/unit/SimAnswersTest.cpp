@@ -264,6 +264,63 @@ TEST_F(SimAnswers, StopsAreAcknowledgedWithTheirAnswerMode)
     });
 }
 
+TEST_F(SimAnswers, AnswerModeStartsAreAcknowledged)
+{
+    control({{"op", "setState"},
+             {"bases", {{{"id", 1}, {"sn", "S1"}}, {{"id", 2}, {"sn", "S2"}}}},
+             {"keypads",
+              {{{"baseId", 2}, {"keySn", "200"}},
+               {{"baseId", 1}, {"keySn", "100"}},
+               {{"baseId", 2}, {"keySn", "201"}}}}});
+    expectExchanges({
+        {"choices", [] { Start_Choice_Event_SN(1, 0, 2, 0, 0, 0, 4, 1, 0, ""); }, {{1, 910, "1"}}},
+        {"test-mode choices",
+         [] { Start_Choice_Event_SN(1, 0, 3, 0, 0, 0, 4, 1, 0, ""); },
+         {{1, 910, "1"}}},
+        {"multiple choices",
+         [] { Start_Choice_Event_SN(2, 5, 9, 0, 0, 0, 16, 4, 0, ""); },
+         {{2, 923, "1"}}},
+        {"multiple choices, one answer",
+         [] { Start_Choice_Event_SN(2, 5, 10, 0, 0, 0, 16, 4, 0, ""); },
+         {{2, 923, "1"}}},
+        {"every station",
+         [] { Start_TrueFalse_Event_SN(0, 0, 1, 0, 0, 0, ""); },
+         {{1, 912, "1"}, {2, 912, "1"}}},
+        {"rush", [] { Start_Rush_Answer_Event_SN(1, 100, 0, 0, 1); }, {{1, 914, "1"}}},
+        {"number", [] { Start_Number_Event_SN(1, 0, 0, 0, 0, 0, 9, 1, 0, ""); }, {{1, 916, "1"}}},
+        {"bind", [] { Start_Sign_in_Event_SN(1, 0, 1, 1, 0, 10, 14, 0, 0, ""); }, {{1, 918, "1"}}},
+        {"quick match", [] { QuickMatch(2); }, {{2, 920, "1"}}},
+        {"text", [] { Start_TextAnswer_Event_SN(2, 0, 1, 1, 0); }, {{2, 924, "1"}}},
+        {"test mode", [] { TestMode_Event(1, 2, 10); }, {{1, 931, "1"}}},
+        {"exam",
+         [] { Start_Multiple_Questions_Event(1, 1, 1, 4, 3, "A,B,C,1,4;"); },
+         {{1, 921, "3,1"}}},
+        {"exam continued",
+         [] { Continue_Multiple_Questions_Event(2, 1, 1, 4, 6, "0,A,1,3,0;"); },
+         {{2, 921, "6,1"}}},
+        {"exam paused", [] { Pause_Multiple_Questions_Event(1); }, {{1, 928, "1"}}},
+        {"answers", [] { Ok_Multiple_Questions_Event(1, 0, ""); }, {{1, 927, "1"}}},
+        {"answers copied",
+         [] { Copy_Multiple_Questions_Event(1, 100, 0, 0, ""); },
+         {{1, 926, "1"}}},
+        {"keypad scan",
+         [] { MockTest_Event(2, 1, 0, 0); },
+         {{2, 945, "1"}, {2, 946, "200;K10;V1.3;2.9"}, {2, 946, "201;K10;V1.3;2.9"}}},
+        {"keypad test: the keypads answer", [] { MockTest_Event(0, 2, 5, 3); }, {}},
+        {"unknown station", [] { Start_Rush_Answer_Event_SN(9, 0, 0, 0, 0); }, {}},
+        {"keypad requests go to the keypads",
+         [] {
+             backendBind(1, 0, 1);
+             KeyPadAuthorize(1, 0, 1);
+             SetsubjectName(1, 0, 1, 1, "a");
+             SetQuestionTypeName(1, 0, 1, 1, "a");
+             SetKeyRemoteShutdown(1, 0);
+             KeyPadFinalSubmit_Event(1, 0, 1);
+         },
+         {}},
+    });
+}
+
 TEST_F(SimAnswers, CountResultIsAnsweredThatOften)
 {
     control({{"op", "setResult"}, {"fn", "GetDevPairMode"}, {"value", 2}});

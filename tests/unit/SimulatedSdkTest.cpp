@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -118,4 +119,64 @@ TEST_F(SimulatedSdk, ControlErrorsAreReportedNotThrown)
     EXPECT_FALSE(reply.at("ok").get<bool>());
     reply = json::parse(vxsim_control("not json"));
     EXPECT_FALSE(reply.at("ok").get<bool>());
+}
+
+// Every answer-mode request is recorded with its arguments in declaration
+// order: widths as the function takes them, texts as their bytes.
+TEST_F(SimulatedSdk, RecordsAnswerModeRequestsWithExactArguments)
+{
+    const char gbk[] = "\xd6\xd0\xce\xc4";  // GBK text, not UTF-8
+    struct Case {
+        const char* fn;
+        std::function<bool()> request;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"Start_Choice_Event_SN",
+         [&] { return Start_Choice_Event_SN(5, 0, 1, 0, 1, 2, 10, 10, 4, gbk); },
+         R"([5,0,1,0,1,2,10,10,4,{"bytes":"d6d0cec4"}])"},
+        {"Start_TrueFalse_Event_SN",
+         [] { return Start_TrueFalse_Event_SN(1, 18446744073709551615ull, 3, 1, 0, 0, ""); },
+         R"([1,18446744073709551615,3,1,0,0,{"bytes":""}])"},
+        {"Start_Rush_Answer_Event_SN", [] { return Start_Rush_Answer_Event_SN(255, 7, 6, 0, 1); },
+         "[255,7,6,0,1]"},
+        {"Start_TextAnswer_Event_SN", [] { return Start_TextAnswer_Event_SN(2, 0, 4, 1, 0); },
+         "[2,0,4,1,0]"},
+        {"Start_Number_Event_SN",
+         [] { return Start_Number_Event_SN(1, 0, 20, 1, 0, 1, 65530, 12, 44, "t"); },
+         R"([1,0,20,1,0,1,65530,12,44,{"bytes":"74"}])"},
+        {"Start_Sign_in_Event_SN",
+         [] { return Start_Sign_in_Event_SN(1, 0, 1, 1, 0, 10, 14, 0, 0, ""); },
+         R"([1,0,1,1,0,10,14,0,0,{"bytes":""}])"},
+        {"backendBind", [] { return backendBind(5, 9, 44); }, "[5,9,44]"},
+        {"KeyPadAuthorize", [] { return KeyPadAuthorize(3, 9, 2); }, "[3,9,2]"},
+        {"SetsubjectName", [&] { return SetsubjectName(0, 0, 9, 4, gbk); },
+         R"([0,0,9,4,{"bytes":"d6d0cec4"}])"},
+        {"SetQuestionTypeName", [] { return SetQuestionTypeName(4, 12, -1, 0, ""); },
+         R"([4,12,-1,0,{"bytes":""}])"},
+        {"SetKeyRemoteShutdown", [] { return SetKeyRemoteShutdown(0, 0); }, "[0,0]"},
+        {"QuickMatch", [] { return QuickMatch(2); }, "[2]"},
+        {"MockTest_Event", [] { return MockTest_Event(0, 2, 5, 3); }, "[0,2,5,3]"},
+        {"TestMode_Event", [] { return TestMode_Event(1, 2, 65535); }, "[1,2,65535]"},
+        {"Start_Multiple_Questions_Event",
+         [] { return Start_Multiple_Questions_Event(1, 65535, 2, 4, 1, "0,0,A,1,4;0,0,B,3,0;"); },
+         R"([1,65535,2,4,1,{"bytes":"302c302c412c312c343b302c302c422c332c303b"}])"},
+        {"Continue_Multiple_Questions_Event",
+         [] { return Continue_Multiple_Questions_Event(3, 7, 1, 4, 4, "\xe4\xb8\xad"); },
+         R"([3,7,1,4,4,{"bytes":"e4b8ad"}])"},
+        {"Pause_Multiple_Questions_Event", [] { return Pause_Multiple_Questions_Event(9); }, "[9]"},
+        {"Ok_Multiple_Questions_Event", [&] { return Ok_Multiple_Questions_Event(1, 300, gbk); },
+         R"([1,300,{"bytes":"d6d0cec4"}])"},
+        {"Copy_Multiple_Questions_Event",
+         [] { return Copy_Multiple_Questions_Event(1, 1000000001, 0, 0, "1,3,A;"); },
+         R"([1,1000000001,0,0,{"bytes":"312c332c413b"}])"},
+        {"KeyPadFinalSubmit_Event", [] { return KeyPadFinalSubmit_Event(3, 12, 2); }, "[3,12,2]"},
+    };
+    for (const Case& c : cases) {
+        control({{"op", "clearCalls"}});
+        EXPECT_TRUE(c.request()) << c.fn;
+        EXPECT_EQ(callsOf(c.fn), json::array({json::parse(c.args)})) << c.fn;
+    }
+    control({{"op", "setResult"}, {"fn", "Start_Choice_Event_SN"}, {"value", false}});
+    EXPECT_FALSE(Start_Choice_Event_SN(1, 0, 1, 0, 0, 0, 1, 1, 0, "")) << "the result tests set";
 }
