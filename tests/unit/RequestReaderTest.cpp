@@ -178,9 +178,11 @@ TEST(ReaderNumbers, BaseIdTakesBooleansOnlyWhereTheFamilyAllowsThem)
             if (!expected) {
                 EXPECT_THROW(cmd::readBaseId(command, types), std::exception) << c.baseId;
                 EXPECT_THROW(cmd::readBaseIdByte(command, types), std::exception) << c.baseId;
+                EXPECT_THROW(cmd::readNumber(c.baseId, types), std::exception) << c.baseId;
                 continue;
             }
             EXPECT_EQ(cmd::readBaseId(command, types), *expected) << c.baseId;
+            EXPECT_EQ(cmd::readNumber(c.baseId, types), *expected) << c.baseId;
             EXPECT_EQ(cmd::readBaseIdByte(command, types), cmd::low8(*expected)) << c.baseId;
         }
     }

@@ -34,11 +34,15 @@ json echoedTag(const json& command)
     return tag == command.end() ? json(nullptr) : *tag;
 }
 
+int readNumber(const json& value, BaseIdTypes types)
+{
+    if (types == BaseIdTypes::NumbersAndBooleans && value.is_boolean()) return value ? 1 : 0;
+    return jsonInt(value);
+}
+
 int readBaseId(const json& command, BaseIdTypes types)
 {
-    const json& baseId = command.at("baseId");
-    if (types == BaseIdTypes::NumbersAndBooleans && baseId.is_boolean()) return baseId ? 1 : 0;
-    return jsonInt(baseId);
+    return readNumber(command.at("baseId"), types);
 }
 
 uint8_t readBaseIdByte(const json& command, BaseIdTypes types)

@@ -77,6 +77,11 @@ enum class BaseIdTypes {
     NumbersAndBooleans,
 };
 
+// A JSON number (or, where the types allow it, a boolean as 1 or 0) read as
+// readBaseId reads "baseId"; for the other values that travel as JSON
+// numbers (an exam number, a display mode).
+int readNumber(const json& value, BaseIdTypes types);
+
 // "baseId" read as a signed 32-bit integer, the rule of most handlers: a JSON
 // number (an integer keeps its low 32 bits, a fraction is cut off toward zero,
 // a value beyond 64 bits saturates first), or a boolean where the types allow
