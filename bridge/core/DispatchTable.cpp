@@ -164,6 +164,16 @@ void addOtherGroup(Group& other)
     add(other, "unlockKeypad", member<&QTVornel::unlockKeypad>);
     add(other, "delWhiteList", member<&QTVornel::delWhiteList>);
     add(other, "addWhiteList", member<&QTVornel::addWhiteList>);
+
+    // ---- answer modes: choices, rush, text, number, voice and bind
+    add(other, "startChoices", member<&QTVornel::startChoices>);
+    add(other, "startMulQuestions", member<&QTVornel::startMulQuestions>);
+    add(other, "startTrueFalse", member<&QTVornel::startTrueFalse>);
+    add(other, "startRushAnswer", member<&QTVornel::startRushAnswer>);
+    add(other, "startTextAnswer", member<&QTVornel::startTextAnswer>);
+    add(other, "startNumber", member<&QTVornel::startNumber>);
+    add(other, "startVoice", member<&QTVornel::startVoice>);
+    add(other, "startBind", member<&QTVornel::startBind>);
 }
 
 const Groups& groups()

@@ -129,6 +129,16 @@ public:
     void delWhiteList(nlohmann::json command);
     void addWhiteList(nlohmann::json command);
 
+    // ---- answer modes: choices, rush, text, number, voice and bind
+    void startChoices(nlohmann::json command);
+    void startMulQuestions(nlohmann::json command);
+    void startTrueFalse(nlohmann::json command);
+    void startRushAnswer(nlohmann::json command);
+    void startTextAnswer(nlohmann::json command);
+    void startNumber(nlohmann::json command);
+    void startVoice(nlohmann::json command);
+    void startBind(nlohmann::json command);
+
     // ---- settings, written before the workers start and only read afterwards
     WebSocketClientManager* m_WSClient = nullptr;
     WebSocketServerManager* m_WSServer = nullptr;

@@ -1,0 +1,125 @@
+// The frame of the answer-mode commands: a thin layer over the one request
+// reader (commands/common/RequestReader.h) and the handler frame
+// (commands/common/HandlerFrame.h) with what only these commands share: the
+// error rule with one funId, the "baseId" rules that read booleans, the tip
+// title, the test-mode switch, the keypad fan-out and the keypad state event.
+//
+// A handler, its steps in this order:
+//
+//     answer::run(command, {funId, &Json_PacketTag_Type::<slot>}, [&] {
+//         const cmd::Params params(command);            // a copy of "params"
+//         const int mode = params.ranged("mode", 1, 2);  // checks in the command's order
+//         const cmd::DeviceText tip = answer::tipTitle(params);
+//         if (answer::testModeOn(params)) ...            // substitutions
+//         answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
+//             Start_..._SN(base, keySn, mode, ..., tip.length, tip.data());
+//         });
+//     });
+//
+// run stores "packetTag" before anything else. A failed check (cmd::reject(),
+// a range, a text too long, a serial that names no keypad) and every other
+// standard exception in the body queue "20004" with the funId and the tag read
+// again from the command; requests and events made before stay made. A
+// "packetTag" that is missing or not a text leaves run (the dispatcher answers
+// "10001", funId 0, tag "0") and the slot keeps its tag.
+//
+// Values: cmd::Params gives the "params" readers (text, optionalText, integer
+// as atoi, byte, word, ranged); "params" that is itself a list is read with
+// cmd::KeypadList(command, "params") or through FanOut::listKey; a JSON number
+// other than "baseId" with cmd::readNumber(value, kBaseIdTypes).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "commands/common/RequestReader.h"
+#include "core/Protocol.h"
+#include "core/SharedRecords.h"
+
+namespace answer {
+
+// The JSON types of "baseId" and of the other JSON numbers these commands
+// read: true and false count as 1 and 0.
+inline constexpr cmd::BaseIdTypes kBaseIdTypes = cmd::BaseIdTypes::NumbersAndBooleans;
+
+struct Command {
+    int funId;
+    PacketTagSlot slot;
+    // Without an error event of its own every failure after the tag store
+    // leaves run, for the dispatcher's "10001".
+    bool ownErrorEvent = true;
+};
+
+// Stores the tag, then runs body under the error rule.
+void run(const json& command, const Command& spec, const std::function<void()>& body);
+
+// ---------------------------------------------------------------- values
+
+// "baseId" as a signed 32-bit integer, the rule of most commands.
+int baseIdOf(const json& command);
+// "baseId" cut to its low 8 bits at once, the rule of a few commands.
+uint8_t baseByteOf(const json& command);
+
+// "testMode" present and exactly "1" ("0", "01", "true" keep the mode).
+bool testModeOn(const cmd::Params& params);
+
+// The optional "tipTitle" in GBK with its byte count (no NUL); the empty text
+// without one. A title longer than 255 GBK bytes is rejected rather than
+// passed with a cut length.
+cmd::DeviceText tipTitle(const cmd::Params& params);
+
+// ---------------------------------------------------------------- keypad fan-out
+
+// One listed keypad as a request addresses it.
+struct ListedKeypad {
+    std::string keySnText;         // "keySn" as the command gave it
+    unsigned long long keySn = 0;  // its serial (0 for Serial::TextOnly)
+    int baseId = 0;                // resolveKeypadBase's answer, full width
+    uint8_t base() const { return cmd::low8(baseId); }
+};
+
+struct FanOut {
+    enum class Base {
+        Read,       // "baseId" is read before the entries and is their fallback
+        PerKeypad,  // read as each entry's fallback only, never for the whole base
+        Unread,     // never read; the fallback is 0
+    };
+    enum class Serial {
+        Checked,   // "keySn" must name one keypad (cmd::keySnOf), else the command fails there
+        TextOnly,  // only the text is looked up (nothing is sent to the keypad)
+    };
+    // The member of the command that holds the list ("params" for the
+    // commands that carry it there).
+    const char* listKey = "keySnList";
+    Base base = Base::Read;
+    Serial serial = Serial::Checked;
+    // The whole-base request goes to base station 0, not to "baseId".
+    bool wholeBaseZero = false;
+};
+
+// Count below 1 (the list missing, null, [] or {}): whole(baseId), baseId 0
+// unless Base::Read. Otherwise each(keypad) for index 0 to count - 1, in
+// order, the base from resolveKeypadBase(keySn text, fallback). A list given
+// as an object with members or as a single value fails at its first element;
+// so does an element that is not an object, a "keySn" that is not a text or,
+// with Serial::Checked, one that names no single keypad. A failure ends the
+// fan-out after the calls for the elements before it.
+void fanOut(const json& command, const FanOut& how, const std::function<void(int baseId)>& whole,
+            const std::function<void(const ListedKeypad&)>& each);
+
+// fanOut with one request for both paths: request(base, 0) for the whole base
+// station (the low 8 bits of "baseId", or 0) and request(keypad.base(),
+// keypad.keySn) for each listed keypad.
+using KeypadRequest = std::function<void(uint8_t base, unsigned long long keySn)>;
+void fanOutRequests(const json& command, const FanOut& how, const KeypadRequest& request);
+
+// ---------------------------------------------------------------- events
+
+// Queues the keypad state event {"baseId":0,"fun":fun,"infos":{["keySn":...,]
+// "state":state},"packetTag":<the slot's tag>}; state "OK" or "FAIL".
+void queueKeypadState(const char* fun, PacketTagSlot slot, const char* state,
+                      const std::optional<std::string>& keySn = std::nullopt);
+
+}  // namespace answer
