@@ -61,3 +61,12 @@ def reports(bridge, peer, type_, data, count=1, base_id=1):
     bridge.sim.inject_param(base_id, type_, data, count=count)
     bridge.sim.sync()
     return [(e["fun"], e["packetTag"]) for e in map(json.loads, peer.barrier())]
+
+
+def keypads_on_line(bridge, peer, *keypads):
+    """Rebuilds the bridge's on-line keypad list with a keypad report 12."""
+    records = ";".join(f"{base},{sn},V1,3.0,M1" for base, sn in keypads)
+    bridge.sim.inject_param(1, 12, records)
+    bridge.sim.sync()
+    texts = peer.barrier()
+    assert len(texts) == 1 and '"keypadOnLine"' in texts[0]

@@ -4,7 +4,7 @@ itself, their errors, and the keypad lookup through the on-line keypad list."""
 
 import pytest
 
-from config_station import shared, command, error, quiet, station  # noqa: F401 (fixtures)
+from config_station import shared, command, error, keypads_on_line, quiet, station  # noqa: F401 (fixtures)
 from harness import compact
 
 SN = "1000000009"
@@ -177,15 +177,6 @@ def test_command_without_readable_tag_is_left_to_the_dispatcher(station, fun):
 
 
 # ---------------------------------------------------------------- keypad list
-
-
-def keypads_on_line(bridge, peer, *keypads):
-    """Rebuilds the bridge's on-line keypad list with a keypad report 12."""
-    records = ";".join(f"{base},{sn},V1,3.0,M1" for base, sn in keypads)
-    bridge.sim.inject_param(1, 12, records)
-    bridge.sim.sync()
-    texts = peer.barrier()
-    assert len(texts) == 1 and '"keypadOnLine"' in texts[0]
 
 
 def test_listed_keypad_goes_to_its_base_and_others_to_the_commands(quiet):
