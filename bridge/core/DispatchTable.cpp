@@ -174,6 +174,42 @@ void addOtherGroup(Group& other)
     add(other, "startNumber", member<&QTVornel::startNumber>);
     add(other, "startVoice", member<&QTVornel::startVoice>);
     add(other, "startBind", member<&QTVornel::startBind>);
+
+    // ---- answer modes: keypad binding and management
+    add(other, "removeBind", member<&QTVornel::removeBind>);
+    add(other, "backendBind", member<&QTVornel::backendBind_js>);
+    add(other, "keyPadAuthorize", member<&QTVornel::keyPadAuthorize_js>);
+    add(other, "setSubjectName", member<&QTVornel::SetsubjectName_js>);
+    add(other, "setQuestionTypeName", member<&QTVornel::SetQuestionTypeName_js>);
+    add(other, "remoteKeyShutdown", member<&QTVornel::remoteKeyShutdown>);
+
+    // ---- answer modes: base-level test modes
+    add(other, "startQuickMatch", member<&QTVornel::startQuickMatch>);
+    add(other, "startKeyPadTest", member<&QTVornel::startKeyPadTest>);
+    add(other, "startKeyPadScan", member<&QTVornel::startKeyPadScan>);
+    add(other, "startTestMode", member<&QTVornel::startTestMode>);
+
+    // ---- answer modes: multiple-question exams and their control
+    add(other, "startKeyPadMultipleQuestionsTest",
+        member<&QTVornel::startKeyPadMultipleQuestionsTest>);
+    add(other, "startKeyPadMultipleQuestionsCourse",
+        member<&QTVornel::startKeyPadMultipleQuestionsCourse>);
+    add(other, "startKeyPadMultipleQuestionsSubjective",
+        member<&QTVornel::startKeyPadMultipleQuestionsSubjective>);
+    add(other, "continueKeyPadMultipleQuestionsTest",
+        member<&QTVornel::continueKeyPadMultipleQuestionsTest>);
+    add(other, "continueKeyPadMultipleQuestionsCourse",
+        member<&QTVornel::continueKeyPadMultipleQuestionsCourse>);
+    add(other, "continueKeyPadMultipleQuestionsSubjective",
+        member<&QTVornel::continueKeyPadMultipleQuestionsSubjective>);
+    add(other, "pauseKeyPadMultipleQuestions", member<&QTVornel::pauseKeyPadMultipleQuestions>);
+    add(other, "okKeyPadMultipleQuestions", member<&QTVornel::okKeyPadMultipleQuestions_json>);
+    add(other, "copyKeyPadMultipleQuestions", member<&QTVornel::copyKeyPadMultipleQuestions>);
+    add(other, "keyPadFinalSubmit", member<&QTVornel::keyPadFinalSubmit>);
+
+    // ---- answer modes: custom questions and free question
+    add(other, "startKeyPadCustomQuestions", member<&QTVornel::startKeyPadCustomQuestions>);
+    add(other, "startFreeQuestion", member<&QTVornel::startFreeQuestion>);
 }
 
 const Groups& groups()

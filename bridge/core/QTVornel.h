@@ -139,6 +139,36 @@ public:
     void startVoice(nlohmann::json command);
     void startBind(nlohmann::json command);
 
+    // ---- keypad binding and management
+    void removeBind(nlohmann::json command);
+    void backendBind_js(nlohmann::json command);
+    void keyPadAuthorize_js(nlohmann::json command);
+    void SetsubjectName_js(nlohmann::json command);
+    void SetQuestionTypeName_js(nlohmann::json command);
+    void remoteKeyShutdown(nlohmann::json command);
+
+    // ---- base-level test modes
+    void startQuickMatch(nlohmann::json command);
+    void startKeyPadTest(nlohmann::json command);
+    void startKeyPadScan(nlohmann::json command);
+    void startTestMode(nlohmann::json command);
+
+    // ---- multiple-question exams and their control
+    void startKeyPadMultipleQuestionsTest(nlohmann::json command);
+    void startKeyPadMultipleQuestionsCourse(nlohmann::json command);
+    void startKeyPadMultipleQuestionsSubjective(nlohmann::json command);
+    void continueKeyPadMultipleQuestionsTest(nlohmann::json command);
+    void continueKeyPadMultipleQuestionsCourse(nlohmann::json command);
+    void continueKeyPadMultipleQuestionsSubjective(nlohmann::json command);
+    void pauseKeyPadMultipleQuestions(nlohmann::json command);
+    void okKeyPadMultipleQuestions_json(nlohmann::json command);
+    void copyKeyPadMultipleQuestions(nlohmann::json command);
+    void keyPadFinalSubmit(nlohmann::json command);
+
+    // ---- custom questions and free question
+    void startKeyPadCustomQuestions(nlohmann::json command);
+    void startFreeQuestion(nlohmann::json command);
+
     // ---- settings, written before the workers start and only read afterwards
     WebSocketClientManager* m_WSClient = nullptr;
     WebSocketServerManager* m_WSServer = nullptr;

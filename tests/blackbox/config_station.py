@@ -2,6 +2,7 @@
 module (the simulated base station does not answer, so every text a command
 produces is the bridge's own), and the error event's text."""
 
+import contextlib
 import json
 
 import pytest
@@ -70,3 +71,13 @@ def keypads_on_line(bridge, peer, *keypads):
     bridge.sim.sync()
     texts = peer.barrier()
     assert len(texts) == 1 and '"keypadOnLine"' in texts[0]
+
+
+@contextlib.contextmanager
+def answering(bridge):
+    """The quiet station answers the requests made inside the block."""
+    bridge.sim.answering(True)
+    try:
+        yield
+    finally:
+        bridge.sim.answering(False)

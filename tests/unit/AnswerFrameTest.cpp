@@ -221,18 +221,8 @@ TEST_F(AnswerFrame, ErrorRuleAndKeypadStateEvent)
 // ---------------------------------------------------------------- rush-answer reset
 
 namespace {
-
-// The bridge's application object, built once; its handlers touch none of
-// its members.
-QTVornel& app()
-{
-    static QTVornel* object =
-        new QTVornel("server", "127.0.0.1", "0", "0", "20", "0", "0", "en", "0", "0", "");
-    return *object;
-}
-
-void dispatch(const json& command) { dispatchText(&app(), DispatchSettings{}, command.dump()); }
-
+using testsupport::app;
+using testsupport::dispatch;
 }  // namespace
 
 TEST_F(AnswerFrame, RushAnswerStartResetsTheCollectionOnlyAfterItsRequests)

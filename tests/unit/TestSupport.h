@@ -1,5 +1,5 @@
-// Helpers shared by the unit tests: the send queue, the pending-read queues
-// and the in-process control side of the simulated SDK.
+// Helpers shared by the unit tests: the send queue, the pending-read queues,
+// the in-process control side of the simulated SDK and the dispatcher.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "SimControl.h"
+#include "core/DispatchTable.h"
+#include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 
 namespace testsupport {
@@ -41,5 +43,21 @@ inline nlohmann::json control(const nlohmann::json& request)
 
 // The SDK calls recorded since the last reset, as {"fn", "args", "thread"}.
 inline nlohmann::json callsMade() { return control({{"op", "calls"}}).at("calls"); }
+
+// The bridge's application object, built once for every test; the handlers
+// touch none of its members.
+inline QTVornel& app()
+{
+    static QTVornel* object =
+        new QTVornel("server", "127.0.0.1", "0", "0", "20", "0", "0", "en", "0", "0", "");
+    return *object;
+}
+
+// One command through the dispatcher to its handler, as the dispatch thread
+// hands it over.
+inline void dispatch(const nlohmann::json& command)
+{
+    dispatchText(&app(), DispatchSettings{}, command.dump());
+}
 
 }  // namespace testsupport

@@ -16,7 +16,9 @@ void run(const json& command, const Command& spec, const std::function<void()>& 
         body();
         return;
     }
-    cmd::run(command, {spec.funId, spec.slot, cmd::Start::TagOnly}, [&](int) { body(); });
+    const cmd::Start start = spec.baseIdBeforeTag ? cmd::Start::BaseThenTag : cmd::Start::TagOnly;
+    cmd::run(command, {spec.funId, spec.slot, start, cmd::ErrorTag::Command, kBaseIdTypes},
+             [&](int) { body(); });
 }
 
 // ---------------------------------------------------------------- values

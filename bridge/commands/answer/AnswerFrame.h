@@ -50,6 +50,9 @@ struct Command {
     // Without an error event of its own every failure after the tag store
     // leaves run, for the dispatcher's "10001".
     bool ownErrorEvent = true;
+    // "baseId" (baseIdOf) is read before the tag is stored: a bad one ends
+    // the command with its error event and leaves the slot unchanged.
+    bool baseIdBeforeTag = false;
 };
 
 // Stores the tag, then runs body under the error rule.

@@ -13,9 +13,9 @@ int startSteps(const json& command, const Handler& handler)
     switch (handler.start) {
     case Start::TagThenBase:
         storeCommandTag(command, handler.slot);
-        return readBaseId(command);
+        return readBaseId(command, handler.baseIdTypes);
     case Start::BaseThenTag: {
-        const int baseId = readBaseId(command);
+        const int baseId = readBaseId(command, handler.baseIdTypes);
         storeCommandTag(command, handler.slot);
         return baseId;
     }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "commands/common/RequestReader.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 
@@ -35,6 +36,8 @@ struct Handler {
     PacketTagSlot slot;
     Start start = Start::TagThenBase;
     ErrorTag errorTag = ErrorTag::Command;
+    // The JSON types the start steps accept for "baseId".
+    BaseIdTypes baseIdTypes = BaseIdTypes::Numbers;
 };
 
 // Runs the start steps of the handler, then body(baseId): baseId is the
