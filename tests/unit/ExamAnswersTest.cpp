@@ -80,6 +80,18 @@ TEST(ExamAnswers, ListShapes)
     }
 }
 
+TEST(ExamAnswers, ConfirmedAnswersMustBeCountableIn16Bits)
+{
+    json list = json::array();
+    for (int i = 0; i < 65535; ++i) list.push_back(entry("1", "1", "A"));
+    const auto most = confirmed(list);
+    ASSERT_TRUE(most);
+    EXPECT_EQ(most->count, 65535);
+    // One more would be counted as 0 by the station.
+    list.push_back(entry("1", "1", "A"));
+    EXPECT_EQ(confirmed(list), std::nullopt);
+}
+
 TEST(ExamAnswers, RecordSeparatorsInsideTextsAreRefused)
 {
     for (const std::string& text :
