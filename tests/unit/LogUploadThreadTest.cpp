@@ -93,6 +93,8 @@ protected:
     {
         qInstallMessageHandler(m_previousHandler);
         ThreadExit.store(0);
+        // Other tests of this binary expect the default station.
+        control({{"op", "reset"}});
     }
 
     // A fresh start for one case: default station, no shutdown, nothing seen.
