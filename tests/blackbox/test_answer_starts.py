@@ -116,6 +116,8 @@ VALID = [
      [number(digits=2, high=399, low=0)]),
     (start("startNumber", **dict(NUMBER, digits="2", numMin="0.29", numMax="0.29")),
      [number(digits=2, high=29, low=29)]),
+    (start("startNumber", **dict(NUMBER, numMin="1.9999999999", numMax="1.9999999999")),
+     [number(high=19, low=19)]),
     (start("startNumber", **dict(NUMBER, digits="0", numMin="9", numMax="9")),
      [number(digits=0, high=9, low=9)]),
     (start("startNumber", **dict(NUMBER, numMin="-inf", numMax="inf")), [number(high=65530, low=0)]),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace answer {
@@ -17,11 +18,15 @@ constexpr LimitScale kLimitScales[] = {{65535, 1}, {6553, 10}, {655, 100}};
 constexpr int kAnswerOptionCodes[] = {0, 1, 2, 20};
 
 // A product within rounding noise of an integer is that integer, so that a
-// limit like 0.29 with two places gives 29 and not 28.
+// limit like 0.29 with two places gives 29 and not 28. The noise of one
+// decimal text times 10 or 100 is a few units in the last place; a wider
+// window would round up texts that really lie below the integer
+// ("1.9999999999" with one place is 19).
 double snapToInteger(double value)
 {
+    constexpr double kNoise = 4 * std::numeric_limits<double>::epsilon();
     const double nearest = std::round(value);
-    return std::fabs(value - nearest) <= 1e-9 * std::fmax(1.0, nearest) ? nearest : value;
+    return std::fabs(value - nearest) <= kNoise * std::fmax(1.0, nearest) ? nearest : value;
 }
 }  // namespace
 
