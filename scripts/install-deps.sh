@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev liblog4cplus-dev
   libgtest-dev googletest
   python3 python3-pytest python3-websockets
+  locales  # locale sources: a test builds a locale that writes decimals with a comma
 )
 
 missing=()

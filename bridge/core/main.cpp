@@ -1,5 +1,7 @@
 // Entry point of TVornel: single instance, settings, log files, the
 // application object, the console and the event loop.
+#include <clocale>
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -46,6 +48,9 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    // Qt takes the C library's locale from the environment; the protocol's
+    // decimal texts are read with a point whatever the user's locale says.
+    std::setlocale(LC_NUMERIC, "C");
     consoleThread.commandHandlers["help"] = handleHelp;
     consoleThread.commandHandlers["ver"] = handleVer;
 

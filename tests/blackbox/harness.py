@@ -224,7 +224,8 @@ class Peer:
 class Bridge:
     """One TVornel process in a temporary folder of its own."""
 
-    def __init__(self, config=None, args=None, properties=None, make_log_dir=True):
+    def __init__(self, config=None, args=None, properties=None, make_log_dir=True, env=None):
+        self.env = dict(env or {})  # added to the process's environment
         self.dir = Path(tempfile.mkdtemp(prefix="tvornel-"))
         self.port = free_port()
         self.config = {"role": "server", "ip": "127.0.0.1", "port": str(self.port),
@@ -261,6 +262,7 @@ class Bridge:
         env["VX_SIM_CONTROL"] = str(self.control_path)
         env["QT_FORCE_STDERR_LOGGING"] = "1"
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        env.update(self.env)
         self.proc = subprocess.Popen(
             [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

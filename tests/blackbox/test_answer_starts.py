@@ -4,12 +4,13 @@ on listed keypads, its checks in order with their error events, the slot it
 writes, and the acknowledgement the base station sends back."""
 
 import json
+import subprocess
 
 import pytest
 
 from config_station import (shared, case_ids, error, keypads_on_line, quiet, reports,  # noqa: F401
                             station)
-from harness import compact
+from harness import Bridge, compact
 
 SN = "1000000009"
 
@@ -275,6 +276,32 @@ def test_failing_start_still_replaces_its_slot(station, fun, report, params):
             cmd["packetTag"] = tag
         assert bridge.run_command(peer, cmd) == ([], [error("0", "0", code="10001")])
     assert reports(bridge, peer, report, "1") == [(fun, "new")]
+
+
+@pytest.fixture(scope="module")
+def comma_locale(tmp_path_factory):
+    """The environment of a locale that writes decimals with a comma, built for the test."""
+    folder = tmp_path_factory.mktemp("locales")
+    try:
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", str(folder / "de_DE.UTF-8")],
+                       capture_output=True, timeout=60)
+    except OSError:
+        pytest.skip("localedef is not available")
+    if not (folder / "de_DE.UTF-8" / "LC_NUMERIC").exists():
+        pytest.skip("no de_DE locale could be built")
+    return {"LOCPATH": str(folder), "LC_ALL": "de_DE.UTF-8"}
+
+
+def test_number_limits_are_read_with_a_point_in_any_locale(shared, comma_locale):
+    shared.stop()  # one bridge at a time
+    bridge = Bridge(env=comma_locale).start()
+    try:
+        peer = bridge.connect()
+        peer.recv()
+        bridge.sim.answering(False)
+        assert bridge.run_command(peer, start("startNumber", **NUMBER)) == ([number()], [])
+    finally:
+        bridge.stop()
 
 
 # ---------------------------------------------------------------- keypad fan-out
