@@ -14,13 +14,6 @@ namespace {
 using T = Json_PacketTag_Type;
 
 constexpr int kCopyReserved = 0;
-
-// command[key], null when missing.
-json memberOrNull(const json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found == object.end() ? json() : *found;
-}
 }  // namespace
 
 void QTVornel::pauseKeyPadMultipleQuestions(nlohmann::json command)
@@ -37,7 +30,7 @@ void QTVornel::okKeyPadMultipleQuestions_json(nlohmann::json command)
         const uint8_t base = answer::baseByteOf(command);
         // "params" itself is the list of answers.
         const answer::ConfirmedAnswers answers =
-            answer::confirmedAnswers(memberOrNull(command, "params"));
+            answer::confirmedAnswers(cmd::memberOrNull(command, "params"));
         Ok_Multiple_Questions_Event(base, answers.count, answers.gbk.c_str());
     });
 }
@@ -50,7 +43,7 @@ void QTVornel::copyKeyPadMultipleQuestions(nlohmann::json command)
         // One keypad: serial 0 would copy the answers to every keypad.
         const unsigned long long keySn = cmd::keySnOf(params.value(), "keySn");
         const std::string answers =
-            answer::copiedAnswers(memberOrNull(params.value(), "questions"));
+            answer::copiedAnswers(cmd::memberOrNull(params.value(), "questions"));
         // Sent to "baseId" as it is: the keypad's base is not looked up.
         Copy_Multiple_Questions_Event(base, keySn, kCopyReserved, kCopyReserved, answers.c_str());
     });

@@ -9,18 +9,12 @@ namespace answer {
 
 namespace {
 
-// object[key], or null when the key is missing.
-const json& member(const json& object, const char* key)
-{
-    static const json kAbsent;
-    const auto found = object.find(key);
-    return found == object.end() ? kAbsent : *found;
-}
+using cmd::memberOrNull;
 
 // A text field: absent or null is skipped, anything else must be a string.
 void checkText(const json& object, const char* key)
 {
-    const json& value = member(object, key);
+    const json& value = memberOrNull(object, key);
     if (!value.is_null() && !value.is_string()) cmd::reject();
 }
 
@@ -60,7 +54,7 @@ const char* const kCommonRuleFields[] = {"mode",   "modifyMode", "secrecyMode", 
 
 void checkRule(const json& rule)
 {
-    const json& ruleType = member(rule, "ruleType");
+    const json& ruleType = memberOrNull(rule, "ruleType");
     if (ruleType.is_null()) return;  // the rule is skipped whole
     if (!ruleType.is_string()) cmd::reject();
     const int kind = leadingInt(ruleType.get<std::string>());
@@ -70,8 +64,8 @@ void checkRule(const json& rule)
         checkTexts(rule, {"maximum", "maxOptions", "topLimit", "lowerLimit"});
         return;
     }
-    checkStrings(member(rule, "retain"));
-    checkList(member(rule, "range"), [](const json& range) {
+    checkStrings(memberOrNull(rule, "retain"));
+    checkList(memberOrNull(rule, "range"), [](const json& range) {
         checkEntry(range, [](const json& r) { checkTexts(r, {"rangeStart", "rangeEnd"}); });
     });
 }
@@ -79,7 +73,7 @@ void checkRule(const json& rule)
 void checkPermission(const json& permission)
 {
     checkText(permission, "permission");
-    checkStrings(member(permission, "keySnList"));
+    checkStrings(memberOrNull(permission, "keySnList"));
 }
 
 void checkConfig(const json& config)
@@ -101,26 +95,26 @@ void checkOptions(const json& option)
 void checkKeypad(const json& element)
 {
     if (!element.is_object()) cmd::reject();
-    checkString(member(element, "keySn"));
+    checkString(memberOrNull(element, "keySn"));
 }
 
 }  // namespace
 
 void checkCustomQuestions(const json& command)
 {
-    const json& params = member(command, "params");
+    const json& params = memberOrNull(command, "params");
     if (params.is_null()) return;
     if (!params.is_object()) cmd::reject();
-    checkStrings(member(params, "titleTable"));
-    checkList(member(params, "optionTable"), checkOptions);
-    checkList(member(params, "ruleTable"), entryOf<checkRule>);
-    checkList(member(params, "permissionTable"), entryOf<checkPermission>);
-    checkList(member(params, "configTable"), entryOf<checkConfig>);
+    checkStrings(memberOrNull(params, "titleTable"));
+    checkList(memberOrNull(params, "optionTable"), checkOptions);
+    checkList(memberOrNull(params, "ruleTable"), entryOf<checkRule>);
+    checkList(memberOrNull(params, "permissionTable"), entryOf<checkPermission>);
+    checkList(memberOrNull(params, "configTable"), entryOf<checkConfig>);
 }
 
 void checkFreeQuestion(const json& command)
 {
-    checkList(member(command, "keySnList"), checkKeypad);
+    checkList(memberOrNull(command, "keySnList"), checkKeypad);
 }
 
 }  // namespace answer

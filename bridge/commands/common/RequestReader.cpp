@@ -28,11 +28,14 @@ std::string storeCommandTag(const json& command, PacketTagSlot slot)
     return tag;
 }
 
-json echoedTag(const json& command)
+const json& memberOrNull(const json& holder, const char* key)
 {
-    const auto tag = command.find("packetTag");
-    return tag == command.end() ? json(nullptr) : *tag;
+    static const json kAbsent;
+    const auto found = holder.find(key);
+    return found == holder.end() ? kAbsent : *found;
 }
+
+json echoedTag(const json& command) { return memberOrNull(command, "packetTag"); }
 
 int readNumber(const json& value, BaseIdTypes types)
 {
@@ -94,9 +97,8 @@ int Members::ranged(const char* key, unsigned low, unsigned high) const
 namespace {
 json paramsOf(const json& command)
 {
-    const auto params = command.find("params");
-    if (params == command.end() || params->is_null()) return json::object();
-    return *params;
+    const json& params = memberOrNull(command, "params");
+    return params.is_null() ? json::object() : params;
 }
 }  // namespace
 
@@ -143,15 +145,7 @@ uint16_t hexWord(const std::string& text)
 
 // ---------------------------------------------------------------- keypads
 
-namespace {
-json listOf(const json& holder, const char* key)
-{
-    const auto list = holder.find(key);
-    return list == holder.end() ? json(nullptr) : *list;
-}
-}  // namespace
-
-KeypadList::KeypadList(const json& holder, const char* key) : m_list(listOf(holder, key)) {}
+KeypadList::KeypadList(const json& holder, const char* key) : m_list(memberOrNull(holder, key)) {}
 
 size_t KeypadList::count() const
 {

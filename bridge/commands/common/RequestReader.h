@@ -66,6 +66,10 @@ std::string readTag(const json& command);
 // the slot's tag. A tag that cannot be read throws before the slot is written.
 std::string storeCommandTag(const json& command, PacketTagSlot slot);
 
+// holder[key] as it came, of whatever JSON type; null when the key is missing
+// or holder is not an object.
+const json& memberOrNull(const json& holder, const char* key);
+
 // "packetTag" as it came, of whatever JSON type; null when absent. For the
 // answers that echo the tag without reading it ("heartBeat", "exit").
 json echoedTag(const json& command);
