@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "util/Numbers.h"
@@ -147,22 +148,38 @@ int resolveKeypadBase(const std::string& keySn, int fallbackBaseId)
 
 // ---------------------------------------------------------------- rush answers
 
+namespace {
+// Counts the resets, so that a window a reset interrupts is not released.
+// Guarded by hMutex_Rx_RushAnswer_List.
+uint64_t rushGeneration = 0;
+
+bool releaseLocked()
+{
+    if (b_Rx_RushAnswer || m_Rx_RushAnswer_List.empty() || ThreadExit.load() > 0) return false;
+    for (const Rx_RushAnswer_List_Type& entry : m_Rx_RushAnswer_List) pushTx(entry.jsonText);
+    b_Rx_RushAnswer = true;
+    return true;
+}
+}  // namespace
+
 bool compareByAge(const Rx_RushAnswer_List_Type& a, const Rx_RushAnswer_List_Type& b)
 {
+    // A time that is not a number ranks after every number and equal to the
+    // others, which keeps the order strict (a plain < is not, with NaN).
+    if (std::isnan(a.time)) return false;
+    if (std::isnan(b.time)) return true;
     return a.time < b.time;
 }
 
 void resetRushAnswers()
 {
-    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
-    m_Rx_RushAnswer_List.clear();
-    b_Rx_RushAnswer = false;
-}
-
-void reopenRushAnswers()
-{
-    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
-    b_Rx_RushAnswer = false;
+    {
+        std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
+        m_Rx_RushAnswer_List.clear();
+        b_Rx_RushAnswer = false;
+        ++rushGeneration;
+    }
+    rushWake.notify_all();
 }
 
 void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer)
@@ -173,8 +190,9 @@ void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer)
             pushTx(std::move(answer.jsonText));
             return;
         }
-        m_Rx_RushAnswer_List.push_back(std::move(answer));
-        std::stable_sort(m_Rx_RushAnswer_List.begin(), m_Rx_RushAnswer_List.end(), compareByAge);
+        std::vector<Rx_RushAnswer_List_Type>& list = m_Rx_RushAnswer_List;
+        list.insert(std::upper_bound(list.begin(), list.end(), answer, compareByAge),
+                    std::move(answer));
     }
     rushWake.notify_all();
 }
@@ -182,10 +200,7 @@ void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer)
 bool releaseRushAnswers()
 {
     std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
-    if (b_Rx_RushAnswer || m_Rx_RushAnswer_List.empty()) return false;
-    for (const Rx_RushAnswer_List_Type& entry : m_Rx_RushAnswer_List) pushTx(entry.jsonText);
-    b_Rx_RushAnswer = true;
-    return true;
+    return releaseLocked();
 }
 
 bool rushAnswersPending()
@@ -194,12 +209,21 @@ bool rushAnswersPending()
     return !b_Rx_RushAnswer && !m_Rx_RushAnswer_List.empty();
 }
 
-bool waitForRushAnswer(int timeoutMs)
+void rushReleasePass(const RushTiming& timing)
 {
     std::unique_lock<std::mutex> lock(hMutex_Rx_RushAnswer_List);
-    return rushWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
-        return ThreadExit.load() > 0 || (!b_Rx_RushAnswer && !m_Rx_RushAnswer_List.empty());
-    }) && ThreadExit.load() == 0;
+    const uint64_t generation = rushGeneration;
+    const auto startOver = [generation] {
+        return ThreadExit.load() > 0 || rushGeneration != generation;
+    };
+    if (b_Rx_RushAnswer) {
+        rushWake.wait_for(lock, timing.released, startOver);
+    } else if (m_Rx_RushAnswer_List.empty()) {
+        rushWake.wait_for(lock, timing.collecting,
+                          [&] { return startOver() || !m_Rx_RushAnswer_List.empty(); });
+    } else if (!rushWake.wait_for(lock, timing.window, startOver)) {
+        releaseLocked();
+    }
 }
 
 // ---------------------------------------------------------------- progress marks

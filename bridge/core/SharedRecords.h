@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -163,19 +164,27 @@ extern std::mutex& hMutex_Rx_RushAnswer_List;
 extern std::vector<Rx_RushAnswer_List_Type>& m_Rx_RushAnswer_List;
 extern bool b_Rx_RushAnswer;
 
-// Empties the collection and sets b_Rx_RushAnswer false.
+// The one reset ("startRushAnswer", a keypad's and the base station's start
+// of the rush answer): empties the collection and collects again; a window
+// already open ends without a release, and the next answer opens a new one.
 void resetRushAnswers();
-// Sets b_Rx_RushAnswer false, keeping what was collected.
-void reopenRushAnswers();
-// While collecting, parks the answer (kept in time order); once released,
-// queues it at once. One step under the list's mutex.
+// While collecting, parks the answer in time order (equal times in arrival
+// order); once released, queues it at once. One step under the list's mutex.
 void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer);
 // Queues every collected answer in order and sets b_Rx_RushAnswer true;
-// false when there was nothing to release or it was already released.
+// false (nothing done) when nothing is parked or it is already released.
 bool releaseRushAnswers();
 bool rushAnswersPending();
-// Wakes the release thread (an answer parked, or shutdown).
-bool waitForRushAnswer(int timeoutMs);
+
+// The waits of the release thread.
+struct RushTiming {
+    std::chrono::milliseconds collecting;  // while nothing is parked
+    std::chrono::milliseconds window;      // from the first parked answer to the release
+    std::chrono::milliseconds released;    // after the release, until a reset
+};
+// One pass of the release thread: waits as the state asks, releasing at the
+// end of a window. Parking, a reset and shutdown wake it.
+void rushReleasePass(const RushTiming& timing);
 
 // ---- firmware progress marks
 extern std::atomic<uint64_t> bUp_id;

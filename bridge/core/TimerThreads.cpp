@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kWatchdogTickMs = 1000;
 constexpr int kHeartBeatTickMs = 5000;
-constexpr int kRushIdleWaitMs = 100;
-constexpr int kRushWindowMs = 1000;
+constexpr RushTiming kRushTiming{std::chrono::milliseconds(100), std::chrono::milliseconds(1000),
+                                 std::chrono::milliseconds(1000)};
 constexpr int kMinimumPeriod = 10;
 
 // The watchdog period: the whole setting as seconds, at least 10. The
@@ -57,13 +57,8 @@ int Thread_HeartBeat_Tx(QTVornel* app)
 
 int Thread_KeyTimer(QTVornel*)
 {
-    while (ThreadExit.load() <= 0) {
-        // Woken as soon as a key callback parks the first answer.
-        if (!waitForRushAnswer(kRushIdleWaitMs)) continue;
-        // The collection window: later answers join in time order.
-        if (sleepUnlessExit(kRushWindowMs)) break;
-        releaseRushAnswers();
-    }
+    // Parked answers left at shutdown are dropped.
+    while (ThreadExit.load() <= 0) rushReleasePass(kRushTiming);
     qDebug().noquote() << "Exit Thread_KeyTimer";
     return 0;
 }

@@ -49,14 +49,33 @@ TEST(ResolveKeypadBase, FirstEqualSerialTextWinsElseFallback)
     EXPECT_EQ(resolveKeypadBase("1000000001", 6), 6);
 }
 
-TEST(CompareByAge, OrdersByTimeAndIsFalseForNaN)
+TEST(CompareByAge, OrdersByTimeWithTimesThatAreNoNumbersLast)
 {
     const float nan = std::nanf("");
     EXPECT_TRUE(compareByAge({1.0f, "a"}, {2.0f, "b"}));
     EXPECT_FALSE(compareByAge({2.0f, "a"}, {1.0f, "b"}));
     EXPECT_FALSE(compareByAge({1.0f, "a"}, {1.0f, "b"}));
+    EXPECT_TRUE(compareByAge({1.0f, "a"}, {nan, "b"}));
     EXPECT_FALSE(compareByAge({nan, "a"}, {1.0f, "b"}));
-    EXPECT_FALSE(compareByAge({1.0f, "a"}, {nan, "b"}));
+    EXPECT_FALSE(compareByAge({nan, "a"}, {nan, "b"}));
+}
+
+TEST(RushAnswers, TimesThatAreNoNumbersRankLastAndNoAnswerIsLostOrDoubled)
+{
+    drainTx();
+    resetRushAnswers();
+    const float nan = std::nanf("");
+    const float times[] = {nan, 3.0f, nan, 0.5f, 2.0f, nan, -1.0f, 2.0f};
+    for (size_t i = 0; i < std::size(times); ++i)
+        addOrSendRushAnswer({times[i], "a" + std::to_string(i)});
+    ASSERT_TRUE(releaseRushAnswers());
+    const std::vector<std::string> released = drainTx();
+    ASSERT_EQ(released.size(), std::size(times));
+    EXPECT_EQ(std::vector<std::string>(released.begin(), released.begin() + 5),
+              (std::vector<std::string>{"a6", "a3", "a4", "a7", "a1"}));
+    EXPECT_EQ(std::multiset<std::string>(released.begin() + 5, released.end()),
+              (std::multiset<std::string>{"a0", "a2", "a5"}));
+    resetRushAnswers();
 }
 
 TEST(PendingReadQueue, IsFifoWithClear)
@@ -90,8 +109,7 @@ TEST(RushAnswers, CollectedInTimeOrderReleasedOnceThenSentAtOnce)
     addOrSendRushAnswer({0.1f, "after release"});
     EXPECT_EQ(drainTx(), (std::vector<std::string>{"after release"}));
 
-    reopenRushAnswers();  // collecting again, the released batch still kept
-    EXPECT_EQ(m_Rx_RushAnswer_List.size(), 3u);
+    EXPECT_EQ(m_Rx_RushAnswer_List.size(), 3u) << "the released batch is kept until a reset";
     resetRushAnswers();
     EXPECT_TRUE(m_Rx_RushAnswer_List.empty());
     EXPECT_FALSE(releaseRushAnswers());
