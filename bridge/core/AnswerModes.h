@@ -29,6 +29,7 @@ inline constexpr AnswerMode kAnswerModes[] = {
 
 inline constexpr int kExitAnswerMode = 0;          // the "exit" command
 inline constexpr int kKeypadOnLineScanMode = 601;  // ends getKeypadOnLine's scan
+inline constexpr int kRushAnswerMode = 13;         // its answers are ranked by time
 
 // The stop command (and acknowledgement) of an answer-mode number, or null.
 inline const char* stopCommandOf(int number)

@@ -92,8 +92,10 @@ QTVornel::QTVornel(QString role, QString ip, QString port, QString heartBeatOnOf
       m_workers(new Workers)
 {
     QTVX_SDK_Init();
-    // The key, keypad-id and vote callbacks come with keypad answer reporting.
     SetHDParamCallBack(&QTVornel::HDParamCallBackFunc);
+    SetKeyEventCallBack(&QTVornel::KeyEventCallBackFunc);
+    SetKeySnIdEventCallBack(&QTVornel::KeySnIdEventCallBackFunc);
+    SetVoteEventCallBack(&QTVornel::VoteEventCallBackFunc);
     SetVoiceStreamEventCallBack(&QTVornel::VoiceStreamEventCallBackFunc);
 
     m_WSClient = new WebSocketClientManager(nullptr);
