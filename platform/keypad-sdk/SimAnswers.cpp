@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "SimKeypads.h"
 #include "SimStation.h"
 #include "VX_SDK_ReportTypes.h"
 
@@ -10,10 +11,6 @@ namespace vxsim {
 
 namespace {
 
-// What the keypads report about themselves.
-const char* const kKeypadVersion = "V1.3";
-const char* const kKeypadVoltage = "2.9";
-const char* const kKeypadModel = "K10";
 const char* const kAccepted = "1";  // state text of a request carried out
 
 // One accepted request being answered: its arguments and the reports so far.
@@ -337,7 +334,11 @@ void keypadParameters(Request& r, BaseStation& b)
                str(s.loginMenu) + ",0," + str(s.attendanceTimes) + ",0," + str(s.attendancePower));
 }
 
-void keypadTitle(Request& r, BaseStation& b) { r.send(b.id, kKeypadTitleReport, kAccepted); }
+// A title for every keypad (serial 0); one keypad confirms its own.
+void keypadTitle(Request& r, BaseStation& b)
+{
+    if (r.number(1) == 0) r.send(b.id, kKeypadTitleReport, kAccepted);
+}
 
 // Report 41: keypad,type,state.
 void promptPreset(Request& r, BaseStation& b)
@@ -568,8 +569,9 @@ const AnswerRow* answerRowOf(const std::string& fn)
 std::vector<ParamReport> answersTo(const std::string& fn, const json& args, int times,
                                    std::vector<BaseStation>& bases, std::vector<Keypad>& keypads)
 {
+    std::vector<ParamReport> keypadReports = keypadAnswersTo(fn, args, times, bases, keypads);
     const AnswerRow* row = answerRowOf(fn);
-    if (row == nullptr) return {};
+    if (row == nullptr) return keypadReports;
     Request request(args, bases, keypads);
     for (int i = 0; i < times; ++i) {
         if (row->whole) row->whole(request);
@@ -577,6 +579,7 @@ std::vector<ParamReport> answersTo(const std::string& fn, const json& args, int 
             for (BaseStation* base : request.reached(static_cast<int>(request.number(0))))
                 row->perBase(request, *base);
     }
+    request.reports.insert(request.reports.end(), keypadReports.begin(), keypadReports.end());
     return std::move(request.reports);
 }
 

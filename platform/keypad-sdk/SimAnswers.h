@@ -17,6 +17,11 @@ using json = nlohmann::json;
 struct BaseStation;
 struct Keypad;
 
+// What the keypads report about themselves.
+inline constexpr const char* kKeypadVersion = "V1.3";
+inline constexpr const char* kKeypadVoltage = "2.9";
+inline constexpr const char* kKeypadModel = "K10";
+
 // The settings one base station keeps and reports; writes change them.
 struct BaseSettings {
     int pathAdd = 0;
@@ -53,13 +58,26 @@ struct BaseSettings {
     int attendancePower = 1;
     std::vector<std::string> whiteList;
     std::string nfcUserName;
+    int answerMode = 0;        // the answer mode running, 0 when none
+    int answerEventMode = 0;   // the sub-kind its answers carry
+    bool keypadIds = false;    // keypads report through the keypad-id callback
 };
 
-// One parameter report, as HDParamCallBack delivers it.
+// The callback that delivers a report.
+enum class Via { Param, Key, KeySnId, Vote, Voice };
+
+// One report, as HDParamCallBack delivers it, or (by via) a keypad's report
+// through the key, keypad-id or vote callback: type is then the event
+// selector or the vote report kind.
 struct ParamReport {
     int baseId;
     int type;
     std::string data;
+    Via via = Via::Param;
+    unsigned long long keySn = 0;
+    unsigned short keyId = 0;
+    float time = 0.0f;
+    int eventMode = 0;
 };
 
 // The reports for one accepted request `fn` with its recorded arguments (in

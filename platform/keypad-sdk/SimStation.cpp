@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "SimControlServer.h"
+#include "SimKeypads.h"
 #include "SimLog.h"
 
 namespace vxsim {
@@ -140,7 +141,7 @@ void Station::resetState()
     m_sdkVersion = "VX_SDK_V4 4.2.0 (simulated)";
     m_bases = {{1, "2100000001", "VX-B200", "V4.2.0", {}}};
     m_bases[0].settings.pathAdd = 1;
-    m_keypads = {{1, "1000000001"}, {1, "1000000002"}, {1, "1000000003"}};
+    m_keypads = {{1, "1000000001", 1}, {1, "1000000002", 2}, {1, "1000000003", 3}};
     m_results.clear();
     m_answering = true;
 }
@@ -208,7 +209,7 @@ void Station::answer(const char* fn, const json& args, int times)
         logInfo((std::string("no answer to ") + fn + ": " + e.what()).c_str());
         return;
     }
-    for (const ParamReport& report : reports) answerParam(report.baseId, report.type, report.data);
+    for (const ParamReport& report : reports) answerReport(report);
 }
 
 std::string Station::sdkVersion()
@@ -286,17 +287,51 @@ void Station::waitIdle()
     for (Lane* lane : lanes) lane->waitIdle();
 }
 
-void Station::answerParam(int baseId, int type, const std::string& data, int lane)
+void Station::answerReport(const ParamReport& report, int lane)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_answering) return;
     }
     const auto due = std::chrono::steady_clock::now() + kAnswerLatency;
-    post(lane, [this, baseId, type, data, due] {
+    post(lane, [this, report, due] {
         std::this_thread::sleep_until(due);
-        if (HDParamCallBack cb = hdParam.load()) cb(baseId, type, data.c_str());
+        call(report);
     });
+}
+
+void Station::call(const ParamReport& r)
+{
+    const char* data = r.data.c_str();
+    switch (r.via) {
+    case Via::Param:
+        if (HDParamCallBack cb = hdParam.load()) cb(r.baseId, r.type, data);
+        break;
+    case Via::Key:
+        if (KeyEventCallBack cb = keyEvent.load()) cb(r.baseId, r.keySn, r.time, r.type, r.eventMode, data);
+        break;
+    case Via::KeySnId:
+        if (KeySnIdEventCallBack cb = keySnIdEvent.load())
+            cb(r.baseId, r.keySn, r.keyId, r.time, r.type, r.eventMode, data);
+        break;
+    case Via::Vote:
+        if (VoteEventCallBack cb = voteEvent.load()) cb(r.baseId, r.type, data);
+        break;
+    case Via::Voice:
+        if (VoiceStreamEventCallBack cb = voiceStreamEvent.load())
+            cb(r.baseId, 0, 0, 0, 0, data, 0, 0, 0, 0, 0);
+        break;
+    }
+}
+
+void Station::startAnswerMode(int baseId, unsigned long long keySn, int mode, int eventMode)
+{
+    std::vector<ParamReport> reports;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reports = keypadStarts(baseId, keySn, mode, eventMode, m_bases, m_keypads);
+    }
+    for (const ParamReport& report : reports) answerReport(report);
 }
 
 // ---------------------------------------------------------------- control
@@ -306,48 +341,43 @@ json Station::inject(const json& request)
     const std::string callback = request.at("callback").get<std::string>();
     const int lane = request.value("lane", 0);
     const int count = request.value("count", 1);
-    const int baseId = request.value("baseId", 0);
-    const std::string data = dataOf(request, "data", "dataHex");
-
-    std::function<void()> work;
+    ParamReport report{request.value("baseId", 0), 0, dataOf(request, "data", "dataHex")};
     if (callback == "param") {
-        const int type = request.at("type").get<int>();
-        work = [this, baseId, type, data] {
-            if (HDParamCallBack cb = hdParam.load()) cb(baseId, type, data.c_str());
-        };
-    } else if (callback == "key") {
-        const unsigned long long keySn = keySnOf(request);
-        const float time = request.value("time", 0.0f);
-        const int eventType = request.value("eventType", 0);
-        const int eventMode = request.value("eventMode", 0);
-        work = [=] {
-            if (KeyEventCallBack cb = keyEvent.load())
-                cb(baseId, keySn, time, eventType, eventMode, data.c_str());
-        };
-    } else if (callback == "keySnId") {
-        const unsigned long long keySn = keySnOf(request);
-        const unsigned short keyId = request.value("keyId", 0);
-        const float time = request.value("time", 0.0f);
-        const int eventType = request.value("eventType", 0);
-        const int eventMode = request.value("eventMode", 0);
-        work = [=] {
-            if (KeySnIdEventCallBack cb = keySnIdEvent.load())
-                cb(baseId, keySn, keyId, time, eventType, eventMode, data.c_str());
-        };
+        report.type = request.at("type").get<int>();
+    } else if (callback == "key" || callback == "keySnId") {
+        report.via = callback == "key" ? Via::Key : Via::KeySnId;
+        report.keySn = keySnOf(request);
+        report.keyId = request.value("keyId", 0);
+        report.time = request.value("time", 0.0f);
+        report.type = request.value("eventType", 0);
+        report.eventMode = request.value("eventMode", 0);
     } else if (callback == "vote") {
-        const int eventType = request.at("eventType").get<int>();
-        work = [=] {
-            if (VoteEventCallBack cb = voteEvent.load()) cb(baseId, eventType, data.c_str());
-        };
+        report.via = Via::Vote;
+        report.type = request.at("eventType").get<int>();
     } else if (callback == "voice") {
-        work = [=] {
-            if (VoiceStreamEventCallBack cb = voiceStreamEvent.load())
-                cb(baseId, 0, 0, 0, 0, data.c_str(), 0, 0, 0, 0, 0);
-        };
+        report.via = Via::Voice;
     } else {
         throw std::invalid_argument("unknown callback: " + callback);
     }
-    for (int i = 0; i < count; ++i) post(lane, work);
+    for (int i = 0; i < count; ++i) post(lane, [this, report] { call(report); });
+    return json::object();
+}
+
+// A simulated keypad answers the mode running on its base station.
+json Station::keypadAnswer(const json& request)
+{
+    KeypadAnswer answer;
+    answer.value = request.value("value", std::string());
+    answer.time = request.value("time", 0.0f);
+    answer.seq = request.value("seq", answer.seq);
+    const json& sn = request.at("keySn");
+    const std::string keySn = sn.is_string() ? sn.get<std::string>() : sn.dump();
+    ParamReport report;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        report = keypadAnswerReport(keySn, answer, m_bases, m_keypads);
+    }
+    post(request.value("lane", 0), [this, report] { call(report); });
     return json::object();
 }
 
@@ -377,12 +407,14 @@ json Station::setState(const json& request)
                                b.value("version", std::string()),
                                {}});
             m_bases.back().settings.pathAdd = b.value("pathAdd", static_cast<int>(m_bases.size()));
+            m_bases.back().settings.keypadIds = b.value("keypadIds", false);
         }
     }
     if (request.contains("keypads")) {
         m_keypads.clear();
         for (const json& k : request.at("keypads"))
-            m_keypads.push_back({k.at("baseId").get<int>(), k.at("keySn").get<std::string>()});
+            m_keypads.push_back({k.at("baseId").get<int>(), k.at("keySn").get<std::string>(),
+                                 k.value("keyId", static_cast<int>(m_keypads.size()) + 1)});
     }
     return json::object();
 }
@@ -423,6 +455,12 @@ json Station::control(const json& request)
         return json::object();
     }
     if (op == "inject") return inject(request);
+    if (op == "startAnswerMode") {
+        startAnswerMode(request.at("baseId").get<int>(), request.contains("keySn") ? keySnOf(request) : 0,
+                        request.at("mode").get<int>(), request.value("eventMode", 0));
+        return json::object();
+    }
+    if (op == "keypadAnswer") return keypadAnswer(request);
     if (op == "sync") {
         waitIdle();
         return json::object();

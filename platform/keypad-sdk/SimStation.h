@@ -60,6 +60,7 @@ struct BaseStation {
 struct Keypad {
     int baseId = 0;
     std::string keySn;
+    int keyId = 0;  // the 16-bit id of the keypad-id callback
 };
 
 // A thread that runs posted work in order.
@@ -107,9 +108,16 @@ public:
     std::atomic<VoteEventCallBack> voteEvent{nullptr};
     std::atomic<VoiceStreamEventCallBack> voiceStreamEvent{nullptr};
 
-    // Deliver a parameter report from a lane thread (the base station answering),
-    // after the radio's latency, so that it arrives after the request returned.
-    void answerParam(int baseId, int type, const std::string& data, int lane = 0);
+    // Deliver a report from a lane thread (the base station answering), after
+    // the radio's latency, so that it arrives after the request returned.
+    void answerReport(const ParamReport& report, int lane = 0);
+
+    // The base stations reached by baseId (0: all) start answer mode `mode`
+    // (its answer-mode number), whose keypad answers carry the sub-kind
+    // eventMode (the options mode of a choice question, else 0); for every
+    // keypad when keySn is 0, else for that keypad, which reports the start
+    // when it is on line there. Every simulated start request comes here.
+    void startAnswerMode(int baseId, unsigned long long keySn, int mode, int eventMode);
 
     void post(int lane, std::function<void()> work);
     void waitIdle();
@@ -128,6 +136,9 @@ private:
     // Posts the reports that answer an accepted request (when answering is on).
     void answer(const char* fn, const json& args, int times);
     json inject(const json& request);
+    json keypadAnswer(const json& request);
+    // Calls the report's callback, on the calling thread.
+    void call(const ParamReport& report);
     json calls(const json& request);
     json setState(const json& request);
     void resetState();

@@ -1,0 +1,271 @@
+#include "SimKeypads.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "SimStation.h"
+
+namespace vxsim {
+
+namespace {
+
+const char* const kWritten = "2";   // result field of a keypad write carried out
+const char* const kKeyNS = "0";
+
+std::string str(long long value) { return std::to_string(value); }
+
+bool sameKeypad(const Keypad& keypad, unsigned long long keySn)
+{
+    return std::strtoull(keypad.keySn.c_str(), nullptr, 10) == keySn;
+}
+
+std::vector<BaseStation*> reached(std::vector<BaseStation>& bases, int baseId)
+{
+    std::vector<BaseStation*> stations;
+    for (BaseStation& base : bases)
+        if (baseId == 0 || base.id == baseId) stations.push_back(&base);
+    return stations;
+}
+
+// A keypad's report through the key callback (or the keypad-id callback, as
+// its station is set) or through the vote callback.
+ParamReport keyReport(const BaseStation& base, const Keypad& keypad, int selector, int eventMode,
+                      float time, std::string data)
+{
+    ParamReport report{base.id, selector, std::move(data)};
+    report.via = base.settings.keypadIds ? Via::KeySnId : Via::Key;
+    report.keySn = std::strtoull(keypad.keySn.c_str(), nullptr, 10);
+    report.keyId = static_cast<unsigned short>(keypad.keyId);
+    report.time = time;
+    report.eventMode = eventMode;
+    return report;
+}
+
+ParamReport voteReport(const BaseStation& base, int kind, std::string data)
+{
+    ParamReport report{base.id, kind, std::move(data)};
+    report.via = Via::Vote;
+    return report;
+}
+
+// ---------------------------------------------------------------- keypad writes
+
+// What a keypad sends back for a write: a key report (selector, fields
+// result,0,sub-kind) or a vote report (kind, text).
+struct Confirmation {
+    bool vote;
+    int type;
+    std::string data;
+};
+using Confirm = std::optional<Confirmation> (*)(const json& args, const std::string& keySn);
+
+std::optional<Confirmation> written(int selector, long long subKind)
+{
+    return Confirmation{false, selector, std::string(kWritten) + ",0," + str(subKind)};
+}
+
+// SetKeyNameTxt: mode 1 unbinds the keypad, mode 2 writes its user name.
+std::optional<Confirmation> nameWritten(const json& args, const std::string& keySn)
+{
+    const long long mode = args.at(2).get<long long>();
+    if (mode == 1) return Confirmation{true, 304, std::string(kWritten) + ",0,0,0," + keySn};
+    if (mode == 2) return written(300, 2);
+    return std::nullopt;
+}
+
+std::optional<Confirmation> messageWritten(const json&, const std::string&) { return written(303, 60); }
+
+std::optional<Confirmation> titleWritten(const json&, const std::string&) { return written(304, 16); }
+
+// SetKeyScreTxt2: score kinds 1 to 4 are sub-kinds 3 to 6 (no kind: 3).
+std::optional<Confirmation> scoreWritten(const json& args, const std::string&)
+{
+    const long long kind = args.at(2).get<long long>();
+    if (kind < 0 || kind > 4) return std::nullopt;
+    return written(303, 2 + std::max(kind, 1LL));
+}
+
+// Subject names 0 to 9 are sub-kinds 62, 71 to 79.
+std::optional<Confirmation> subjectWritten(const json& args, const std::string&)
+{
+    const long long id = args.at(2).get<long long>();
+    if (id < 0 || id > 9) return std::nullopt;
+    return written(303, id == 0 ? 62 : 70 + id);
+}
+
+// Question-type names 0 to 6 are sub-kinds 81 to 87.
+std::optional<Confirmation> questionTypeWritten(const json& args, const std::string&)
+{
+    const long long id = args.at(2).get<long long>();
+    if (id < 0 || id > 6) return std::nullopt;
+    return written(303, 81 + id);
+}
+
+// Report 310: result,keypad,result,0,code; authorisations 1 to 3 are codes 44 to 46.
+std::optional<Confirmation> authorized(const json& args, const std::string& keySn)
+{
+    const long long authorize = args.at(2).get<long long>();
+    const long long code = authorize >= 1 && authorize <= 3 ? 43 + authorize : 45;
+    return Confirmation{true, 310, std::string(kWritten) + "," + keySn + "," + kWritten + ",0," +
+                                       str(code)};
+}
+
+// Report 308: 0,keypad,result.
+std::optional<Confirmation> shutDown(const json&, const std::string& keySn)
+{
+    return Confirmation{true, 308, "0," + keySn + "," + kWritten};
+}
+
+struct WriteRow {
+    const char* fn;
+    Confirm confirm;
+};
+
+const WriteRow kKeypadWrites[] = {
+    {"KeyPadAuthorize", authorized},
+    {"SetKeyMessage", messageWritten},
+    {"SetKeyNameTxt", nameWritten},
+    {"SetKeyRemoteShutdown", shutDown},
+    {"SetKeyScreTxt2", scoreWritten},
+    {"SetKeyTitleTxt2", titleWritten},
+    {"SetQuestionTypeName", questionTypeWritten},
+    {"SetsubjectName", subjectWritten},
+};
+
+// A write addressed to one keypad (argument 1, 0 being every keypad, which
+// the station itself answers where it does) is confirmed by that keypad on
+// each station it reaches where the keypad is on line.
+void confirmWrite(const WriteRow& row, const json& args, std::vector<BaseStation>& bases,
+                  const std::vector<Keypad>& keypads, std::vector<ParamReport>& reports)
+{
+    const unsigned long long keySn = args.at(1).get<unsigned long long>();
+    if (keySn == 0) return;
+    for (BaseStation* base : reached(bases, static_cast<int>(args.at(0).get<long long>()))) {
+        for (const Keypad& keypad : keypads) {
+            if (keypad.baseId != base->id || !sameKeypad(keypad, keySn)) continue;
+            const std::optional<Confirmation> c = row.confirm(args, keypad.keySn);
+            if (!c) continue;
+            reports.push_back(c->vote ? voteReport(*base, c->type, c->data)
+                                      : keyReport(*base, keypad, c->type, 0, 0.0f, c->data));
+        }
+    }
+}
+
+// ExitEvent(base, mode): the stopped mode (0: any) no longer runs there.
+void endAnswerMode(const json& args, std::vector<BaseStation>& bases)
+{
+    const long long mode = args.at(1).get<long long>();
+    for (BaseStation* base : reached(bases, static_cast<int>(args.at(0).get<long long>())))
+        if (mode == 0 || base->settings.answerMode == mode) base->settings.answerMode = 0;
+}
+
+// ---------------------------------------------------------------- answers
+
+// How the keypads' answers in one mode look.
+enum class Form {
+    Answer,    // 0,value,0,battery,keyNS
+    Test,      // model,value,version,battery
+    Question,  // seq,value,value,battery,keyNS (field 2 is the commit of seq 255)
+    Whole,     // the value itself
+};
+
+struct AnswerForm {
+    int mode;
+    int selector;
+    int eventMode;  // -1: the sub-kind the start gave
+    Form form;
+};
+
+const AnswerForm kAnswerForms[] = {
+    {1, 1, 0, Form::Answer},        // bind
+    {4, 4, 0, Form::Answer},        // number
+    {5, 5, 0, Form::Answer},        // true/false
+    {9, 9, -1, Form::Test},         // keypad test
+    {10, 10, -1, Form::Answer},     // choices (sub-kind: the options mode)
+    {12, 925, 0, Form::Whole},      // text answer
+    {13, 13, 0, Form::Answer},      // rush answer
+    {14, 14, 20, Form::Question},   // keypad multiple questions
+    {16, 16, 0, Form::Whole},       // voice: the file path
+    {41, 14, 11, Form::Question},   // test mode
+    {42, 9, 1, Form::Test},         // keypad scan
+    {210, 210, -1, Form::Answer},   // multiple choices
+    {220, 14, 40, Form::Question},  // keypad custom questions
+};
+
+std::string answerData(Form form, const KeypadAnswer& answer)
+{
+    switch (form) {
+    case Form::Answer:
+        return "0," + answer.value + ",0," + kKeypadVoltage + "," + kKeyNS;
+    case Form::Test:
+        return std::string(kKeypadModel) + "," + answer.value + "," + kKeypadVersion + "," +
+               kKeypadVoltage;
+    case Form::Question:
+        return answer.seq + "," + answer.value + "," + answer.value + "," + kKeypadVoltage + "," +
+               kKeyNS;
+    case Form::Whole:
+        break;
+    }
+    return answer.value;
+}
+
+}  // namespace
+
+std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args, int times,
+                                         std::vector<BaseStation>& bases,
+                                         std::vector<Keypad>& keypads)
+{
+    std::vector<ParamReport> reports;
+    if (fn == "ExitEvent") endAnswerMode(args, bases);
+    for (const WriteRow& row : kKeypadWrites)
+        if (fn == row.fn)
+            for (int i = 0; i < times; ++i) confirmWrite(row, args, bases, keypads, reports);
+    return reports;
+}
+
+std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode,
+                                      int eventMode, std::vector<BaseStation>& bases,
+                                      const std::vector<Keypad>& keypads)
+{
+    // The keypads report a text answer's start as 301, every other start as 302.
+    const int kind = mode == 12 ? 301 : 302;
+    std::vector<ParamReport> reports;
+    for (BaseStation* base : reached(bases, baseId)) {
+        base->settings.answerMode = mode;
+        base->settings.answerEventMode = eventMode;
+        if (keySn == 0) continue;
+        for (const Keypad& keypad : keypads)
+            if (keypad.baseId == base->id && sameKeypad(keypad, keySn))
+                reports.push_back(voteReport(*base, kind, str(mode) + "," + keypad.keySn + "," + kWritten));
+    }
+    return reports;
+}
+
+ParamReport keypadAnswerReport(const std::string& keySn, const KeypadAnswer& answer,
+                               const std::vector<BaseStation>& bases,
+                               const std::vector<Keypad>& keypads)
+{
+    const unsigned long long serial = std::strtoull(keySn.c_str(), nullptr, 10);
+    const auto keypad = std::find_if(keypads.begin(), keypads.end(),
+                                     [&](const Keypad& k) { return sameKeypad(k, serial); });
+    if (serial == 0 || keypad == keypads.end())
+        throw std::invalid_argument("no keypad " + keySn + " on line");
+    const auto base = std::find_if(bases.begin(), bases.end(),
+                                   [&](const BaseStation& b) { return b.id == keypad->baseId; });
+    if (base == bases.end())
+        throw std::invalid_argument("keypad " + keySn + " is on no connected base station");
+    const int mode = base->settings.answerMode;
+    for (const AnswerForm& form : kAnswerForms) {
+        if (form.mode != mode) continue;
+        const int eventMode = form.eventMode < 0 ? base->settings.answerEventMode : form.eventMode;
+        return keyReport(*base, *keypad, form.selector, eventMode, answer.time,
+                         answerData(form.form, answer));
+    }
+    if (mode == 0)
+        throw std::invalid_argument("no answer mode runs on base station " + str(base->id));
+    throw std::invalid_argument("answer mode " + str(mode) + " takes no keypad answers");
+}
+
+}  // namespace vxsim
