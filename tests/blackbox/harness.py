@@ -153,6 +153,18 @@ class Sim:
         self.request("inject", **self._data(
             {"callback": "vote", "baseId": base_id, "eventType": event_type, "lane": lane}, data))
 
+    # -- simulated keypads
+    def start_answer_mode(self, base_id, mode, key_sn=0, event_mode=0):
+        """The station starts an answer mode, as a start request does."""
+        self.request("startAnswerMode", baseId=base_id, mode=mode, keySn=str(key_sn), eventMode=event_mode)
+
+    def keypad_answer(self, key_sn, value, time_=0.0, seq=None, lane=0):
+        """The keypad answers the mode running on its base station."""
+        fields = {"keySn": str(key_sn), "value": value, "time": time_, "lane": lane}
+        if seq is not None:
+            fields["seq"] = seq
+        self.request("keypadAnswer", **fields)
+
 
 # --------------------------------------------------------------------- peer
 
