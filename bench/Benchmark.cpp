@@ -27,6 +27,12 @@ void prefixCheck(RunResult& result, const std::string& prefix)
 
 void skip(RunResult& result, const std::string& why) { result.notRun = why; }
 
+std::vector<RunResult*> bridgeRuns(BridgeFigures& f)
+{
+    return {&f.pingPong, &f.pipelined,   &f.eventBurst, &f.eventIdle,
+            &f.commandToSdk, &f.keypadBurst, &f.keypadIdle, &f.rush.run};
+}
+
 void skipAll(BaselineFigures& f, const std::string& why)
 {
     f.notRun = why;
@@ -36,8 +42,7 @@ void skipAll(BaselineFigures& f, const std::string& why)
 void skipAll(BridgeFigures& f, const std::string& why)
 {
     f.notRun = why;
-    for (RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle, &f.commandToSdk})
-        skip(*run, "the bridge did not run");
+    for (RunResult* run : bridgeRuns(f)) skip(*run, "the bridge did not run");
 }
 
 // Connects as soon as the bridge listens, and lets its greeting pass.
@@ -96,6 +101,20 @@ void measureEvents(BenchPeer& peer, SimControlClient& control, const Sizes& size
     f.eventIdle = measureIdleEvents(peer, control, sizes.idle);
 }
 
+void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& sizes, BridgeFigures& f)
+{
+    std::string why;
+    if (!setUpKeypads(control, sizes.keypads, why)) {
+        for (RunResult* run : {&f.keypadBurst, &f.keypadIdle, &f.rush.run}) skip(*run, why);
+        return;
+    }
+    f.keypadBurst = medianRun(sizes.repeats, [&](int i) {
+        return measureKeypadAnswers(peer, control, char('A' + i), sizes.keypads);
+    });
+    f.keypadIdle = measureKeypadAnswersAtIdle(peer, control, sizes.keypads, sizes.idle);
+    f.rush = measureRushWindow(peer, control, sizes.keypads);
+}
+
 void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes, BridgeFigures& f)
 {
     CallWatcher watcher;
@@ -124,7 +143,8 @@ void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes,
 // no count of its queues, so this is what it still owes).
 void countLeft(const BenchPeer& peer, BridgeFigures& f)
 {
-    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle}) {
+    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle, &f.keypadBurst,
+                                 &f.keypadIdle, &f.rush.run}) {
         for (const Recheck& recheck : run->rechecks) {
             const RunCheck check = recheck(peer.received(), 0);
             f.left += long(check.lost);
@@ -139,6 +159,7 @@ void countLeft(const BenchPeer& peer, BridgeFigures& f)
 Sizes sized(size_t texts, size_t roundTrips, IdlePlan idle, int quietMs, int repeats)
 {
     Sizes s;
+    s.keypads.answers = texts * 2 / 3;
     s.pipelined = texts;
     s.pingPong = roundTrips;
     s.events = texts;
@@ -196,13 +217,13 @@ BridgeFigures measureBridge(const Sizes& sizes, const QString& binDir)
     f.atStart = memoryOf(bridge.pid());
     measureCommands(peer, sizes, f);
     measureEvents(peer, control, sizes, f);
+    measureKeypads(peer, control, sizes, f);
     measureSdkCalls(peer, bridge, sizes, f);
     f.afterLoad = memoryOf(bridge.pid());
     peer.pause(sizes.quietMs);
     f.afterQuiet = memoryOf(bridge.pid());
     countLeft(peer, f);
-    for (RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle, &f.commandToSdk})
-        prefixCheck(*run, "bridge");
+    for (RunResult* run : bridgeRuns(f)) prefixCheck(*run, "bridge");
 
     peer.send(exitCommand());
     peer.flush();

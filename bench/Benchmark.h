@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KeypadRuns.h"
 #include "Measurements.h"
 #include "ProcessMemory.h"
 
@@ -17,6 +18,7 @@ struct Sizes {
     int eventLanes = 2;      // SDK threads the burst comes from
     size_t eventBatch = 50;  // identical reports per injection request
     IdlePlan idle;           // single samples with idle gaps
+    KeypadPlan keypads;      // simulated keypads, their answer burst and the rush question
     int quietMs = 1500;      // wait before the texts left are counted
     int repeats = 1;         // runs per throughput figure (the median counts)
 };
@@ -32,7 +34,8 @@ struct BaselineFigures {
 
 struct BridgeFigures {
     std::string notRun;  // the bridge could not be started or reached
-    RunResult pingPong, pipelined, eventBurst, eventIdle, commandToSdk;
+    RunResult pingPong, pipelined, eventBurst, eventIdle, commandToSdk, keypadBurst, keypadIdle;
+    RushWindow rush;
     LatencySummary pollRoundTrip;
     MemoryUse atStart, afterLoad, afterQuiet;
     bool leftKnown = false;

@@ -20,22 +20,6 @@ namespace {
 // are read while frames are still going out.
 constexpr size_t kSendsPerPass = 64;
 
-// Runs sample(i) after an idle gap each, until the plan's samples are done,
-// its budget is spent or a sample fails; returns the number of samples tried.
-size_t runIdle(BenchPeer& peer, const IdlePlan& plan, const std::function<bool(size_t)>& sample)
-{
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> gap(plan.gapMinMs, plan.gapMaxMs);
-    const TimePoint start = Clock::now();
-    size_t tried = 0;
-    while (tried < plan.samples && microsBetween(start, Clock::now()) < plan.budgetMs * 1000.0) {
-        peer.pause(gap(random));
-        ++tried;
-        if (!sample(tried - 1)) break;
-    }
-    return tried;
-}
-
 Recheck commandsDue(const std::string& name, char run, size_t count)
 {
     return [=](const std::vector<Received>& all, size_t from) {
@@ -50,15 +34,6 @@ Recheck eventsDue(const std::string& name, char prefix, int lanes, size_t batche
     };
 }
 
-// A result whose check is the run's texts due, looked for after from.
-RunResult checked(Recheck due, const std::vector<Received>& received, size_t from)
-{
-    RunResult result;
-    result.check = due(received, from);
-    result.rechecks.push_back(std::move(due));
-    return result;
-}
-
 void addCheck(RunCheck& sum, const RunCheck& more)
 {
     sum.expected += more.expected;
@@ -70,14 +45,36 @@ void addCheck(RunCheck& sum, const RunCheck& more)
     sum.extra += more.extra;
 }
 
+}  // namespace
+
+size_t runIdle(BenchPeer& peer, const IdlePlan& plan, const std::function<bool(size_t)>& sample)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> gap(plan.gapMinMs, plan.gapMaxMs);
+    const TimePoint start = Clock::now();
+    size_t tried = 0;
+    while (tried < plan.samples && microsBetween(start, Clock::now()) < plan.budgetMs * 1000.0) {
+        peer.pause(gap(random));
+        ++tried;
+        if (!sample(tried - 1)) break;
+    }
+    return tried;
+}
+
+RunResult checked(Recheck due, const std::vector<Received>& received, size_t from)
+{
+    RunResult result;
+    result.check = due(received, from);
+    result.rechecks.push_back(std::move(due));
+    return result;
+}
+
 RunResult interrupted(RunResult result, const std::exception& e)
 {
     result.notRun = std::string("interrupted: ") + e.what();
     result.failed = true;
     return result;
 }
-
-}  // namespace
 
 RunResult measurePipelined(BenchPeer& peer, char run, size_t count)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ struct IdlePlan {
     int gapMaxMs = 5;
     int budgetMs = 1000;
 };
+
+// Runs sample(i) after an idle gap each, until the plan's samples are done,
+// its budget is spent or a sample fails; returns the number of samples tried.
+size_t runIdle(BenchPeer& peer, const IdlePlan& plan, const std::function<bool(size_t)>& sample);
+
+// A result whose check is the run's texts due, looked for after from.
+RunResult checked(Recheck due, const std::vector<Received>& received, size_t from);
+
+// The result, marked as cut short by the failure e.
+RunResult interrupted(RunResult result, const std::exception& e);
 
 // How long a run waits for the next text before it counts the rest as lost.
 constexpr int kStallMs = 3000;

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ Value known(double v) { return {true, v}; }
 Value rateOf(const RunResult& r)
 {
     return r.ran() && r.check.matched > 0 ? known(r.rate) : Value{};
+}
+
+Value rushWindowOf(const BridgeFigures& b)
+{
+    return b.rush.run.ran() && b.rush.windowMs >= 0 ? known(b.rush.windowMs) : Value{};
 }
 
 Value p50Of(const RunResult& r) { return r.latency.samples > 0 ? known(r.latency.p50) : Value{}; }
@@ -77,6 +83,11 @@ void printTable(const BaselineFigures& bare, const BaselineFigures& logged, cons
         p50Of(bare.idle));
     row("command to SDK at idle p99, us", p99Of(b.commandToSdk), p99Of(logged.idle),
         p99Of(bare.idle));
+    row("keypad answers, answers/s", rateOf(b.keypadBurst), rateOf(logged.pipelined),
+        rateOf(bare.pipelined));
+    row("keypad answer at idle p50, us", p50Of(b.keypadIdle), p50Of(logged.idle), p50Of(bare.idle));
+    row("keypad answer at idle p99, us", p99Of(b.keypadIdle), p99Of(logged.idle), p99Of(bare.idle));
+    row("rush window, ms", rushWindowOf(b), Value{}, Value{});
     row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), kib(b.atStart, false), Value{});
     row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), kib(b.atStart, false), Value{});
     row("texts left after quiet", b.leftKnown ? known(double(b.left)) : Value{},
@@ -105,8 +116,8 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
                 "reordered", "dup", "changed", "extra", "result");
     for (const BaselineFigures* f : {&bare, &logged})
         for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->idle}) checkRow(*r);
-    for (const RunResult* r :
-         {&b.pingPong, &b.pipelined, &b.eventBurst, &b.eventIdle, &b.commandToSdk})
+    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.eventBurst, &b.eventIdle,
+                               &b.commandToSdk, &b.keypadBurst, &b.keypadIdle, &b.rush.run})
         checkRow(*r);
     if (b.leftKnown)
         std::printf("%-34s %9zu %9zu %6ld %36s  %s\n", "bridge: left after quiet", b.leftChecked,
@@ -134,6 +145,9 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
     target("event at idle p50 < 1000 us", idle, " us", idle.value < 1000);
     const Value trip = ratio(p50Of(b.pingPong), p50Of(logged.pingPong));
     target("command round trip p50 <= 2 x baseline", trip, " x", trip.value <= 2);
+    const Value window = rushWindowOf(b);
+    target("rush window 1000 to 1100 ms", window, " ms",
+           window.value >= 1000 && window.value <= 1100);
 }
 
 void notRunNote(const char* what, const RunResult& r)
@@ -155,6 +169,9 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
     notRunNote("bridge event burst", b.eventBurst);
     notRunNote("bridge events at idle", b.eventIdle);
     notRunNote("bridge command to SDK", b.commandToSdk);
+    notRunNote("bridge keypad answers", b.keypadBurst);
+    notRunNote("bridge keypad answers at idle", b.keypadIdle);
+    notRunNote("bridge rush window", b.rush.run);
     std::printf(
         "  - frames of %zu bytes; idle runs: up to %zu samples within %.1f s, gaps of %d-%d ms "
         "(random); every sample waits for its own answer\n",
@@ -178,6 +195,20 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
             "polling the SDK's call record back to back (poll round trip p50 %.1f us, so the "
             "time is known to about half of that either way)\n",
             b.pollRoundTrip.p50);
+    if (b.keypadBurst.ran())
+        std::printf(
+            "  - keypad answers: choice answers of %zu keypads through the key callback from "
+            "%d SDK lanes, %zu identical answers per injection request; the control side "
+            "took them at %.0f answers/s; at idle: one simulated keypad's answer, from the "
+            "answer request to the event at the client\n",
+            sizes.keypads.keypads, sizes.keypads.lanes, sizes.keypads.batch,
+            b.keypadBurst.feedRate);
+    if (b.rush.run.ran() && b.rush.windowMs >= 0)
+        std::printf("  - rush window: %zu keypads answer a rush question once each, in an order "
+                    "apart from their answer times; from the first answer handed to the SDK's "
+                    "control side to the first text of the ranked batch at the client (the ranking "
+                    "holds the batch 1.0 to 1.1 s); the batch took %.1f ms to arrive\n",
+                    std::min(sizes.keypads.rushAnswers, sizes.keypads.keypads), b.rush.spreadMs);
     if (!b.ended.empty()) std::printf("  - bridge %s\n", b.ended.c_str());
 }
 
@@ -200,8 +231,9 @@ void printReport(const Sizes& sizes, bool quick, const BaselineFigures& bare,
 
 int exitStatus(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
 {
-    std::vector<const RunResult*> runs = {&b.pingPong, &b.pipelined, &b.eventBurst, &b.eventIdle,
-                                          &b.commandToSdk};
+    std::vector<const RunResult*> runs = {&b.pingPong,   &b.pipelined,    &b.eventBurst,
+                                          &b.eventIdle,  &b.commandToSdk, &b.keypadBurst,
+                                          &b.keypadIdle, &b.rush.run};
     for (const BaselineFigures* f : {&bare, &logged})
         for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->idle}) runs.push_back(r);
     bool failed = b.leftKnown && b.left != 0;

@@ -1,5 +1,7 @@
 #include "RunCheck.h"
 
+#include <unordered_map>
+
 #include <nlohmann/json.hpp>
 
 #include "Frames.h"
@@ -118,6 +120,40 @@ RunCheck checkEvents(const std::string& name, const std::vector<Received>& all, 
         size_t& last = lastBatch[static_cast<size_t>(lane)];
         if (batch < last) ++check.reordered;
         if (batch > last) last = batch;
+    }
+    check.lost = check.expected - check.matched;
+    return check;
+}
+
+RunCheck checkTexts(const std::string& name, const std::vector<Received>& all, size_t from,
+                    const std::vector<std::vector<std::string>>& lanes, size_t copies,
+                    const std::function<bool(const std::string&)>& ours)
+{
+    RunCheck check;
+    check.name = name;
+    std::unordered_map<std::string, std::pair<size_t, size_t>> due;  // text -> lane, place
+    for (size_t lane = 0; lane < lanes.size(); ++lane)
+        for (size_t place = 0; place < lanes[lane].size(); ++place)
+            due.emplace(lanes[lane][place], std::make_pair(lane, place));
+    check.expected = due.size() * copies;
+    std::unordered_map<std::string, size_t> seen;
+    std::vector<size_t> highest(lanes.size(), 0);
+    std::vector<bool> any(lanes.size(), false);
+    for (size_t i = from; i < all.size(); ++i) {
+        const auto it = due.find(all[i].text);
+        if (it == due.end()) {
+            ++(ours(all[i].text) ? check.corrupted : check.extra);
+            continue;
+        }
+        if (++seen[all[i].text] > copies) {
+            ++check.duplicated;
+            continue;
+        }
+        ++check.matched;
+        const auto [lane, place] = it->second;
+        if (any[lane] && place < highest[lane]) ++check.reordered;
+        if (!any[lane] || place > highest[lane]) highest[lane] = place;
+        any[lane] = true;
     }
     check.lost = check.expected - check.matched;
     return check;

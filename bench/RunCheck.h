@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,10 @@ RunCheck checkCommands(const std::string& name, const std::vector<Received>& all
 // came on lane b % lanes and must keep its order among the batches of its lane.
 RunCheck checkEvents(const std::string& name, const std::vector<Received>& all, size_t from,
                      char prefix, int lanes, size_t batches, size_t batchSize);
+
+// Exact texts due, in lanes: each must arrive copies times and keep its order
+// among the texts of its lane. A text that is not due counts as changed when
+// ours(text) holds, else as extra.
+RunCheck checkTexts(const std::string& name, const std::vector<Received>& all, size_t from,
+                    const std::vector<std::vector<std::string>>& lanes, size_t copies,
+                    const std::function<bool(const std::string&)>& ours);

@@ -1,0 +1,233 @@
+#include "KeypadRuns.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BenchPeer.h"
+#include "SimControlClient.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kBaseId = 1;
+constexpr int kChoices = 10;     // answer-mode numbers
+constexpr int kRushAnswer = 13;
+constexpr unsigned long long kFirstKeypad = 2000000000ULL;
+
+std::string keySnOf(size_t keypad) { return std::to_string(kFirstKeypad + keypad); }
+
+std::string answerRequest(size_t keypad, const std::string& value, float time, int lane)
+{
+    return json{{"op", "keypadAnswer"}, {"keySn", keySnOf(keypad)}, {"value", value},
+                {"time", time}, {"lane", lane}}
+        .dump();
+}
+
+// The key report of a choice answer (selector 10), as the simulated keypads send it.
+std::string injectAnswer(size_t keypad, const std::string& value, int lane, size_t count)
+{
+    return json{{"op", "inject"}, {"callback", "key"}, {"baseId", kBaseId},
+                {"keySn", keySnOf(keypad)}, {"time", 0}, {"eventType", kChoices},
+                {"eventMode", 0}, {"data", "0," + value + ",0,2.9,0"}, {"lane", lane},
+                {"count", count}}
+        .dump();
+}
+
+std::string timeText(const char* format, float time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, static_cast<double>(time));
+    return text;
+}
+
+// The event the bridge sends for a simulated keypad's answer (the bridge's
+// own form: compact, keys sorted).
+std::string answerEvent(const char* fun, size_t keypad, const std::string& value,
+                        const std::string& time)
+{
+    return json{{"baseId", kBaseId},
+                {"fun", fun},
+                {"infos",
+                 {{"keyBattery", "2.9"},
+                  {"keyNS", "0"},
+                  {"keySn", keySnOf(keypad)},
+                  {"keyValue", value},
+                  {"time", time}}},
+                {"packetTag", "0"}}
+        .dump();
+}
+
+// The texts due, in lanes; a text of the same event name that is not due
+// counts as changed.
+Recheck textsDue(const char* name, std::vector<std::vector<std::string>> lanes, const char* fun,
+                 size_t copies = 1)
+{
+    const std::string marker = std::string("\"fun\":\"") + fun + "\"";
+    return [=](const std::vector<Received>& all, size_t from) {
+        return checkTexts(name, all, from, lanes, copies, [&marker](const std::string& text) {
+            return text.find(marker) != std::string::npos;
+        });
+    };
+}
+
+void startMode(SimControlClient& control, int mode, const std::string& keySn)
+{
+    control.request({{"op", "startAnswerMode"}, {"baseId", kBaseId}, {"mode", mode}, {"keySn", keySn}});
+}
+
+// Pipelines the lines from a thread while the main thread receives, until
+// `due` texts arrived after from (or the stall); returns when the first line
+// went out and whether the control side refused one.
+TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
+                                 const std::vector<std::string>& lines, size_t from, size_t due,
+                                 std::string& error, TimePoint& fed)
+{
+    const auto& received = peer.received();
+    const TimePoint start = Clock::now();
+    std::thread feeder([&] {
+        try {
+            control.pipeline(lines);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        fed = Clock::now();
+    });
+    peer.waitUntil([&] { return received.size() - from >= due; }, kStallMs);
+    feeder.join();
+    return start;
+}
+
+}  // namespace
+
+bool setUpKeypads(SimControlClient& control, const KeypadPlan& plan, std::string& why)
+{
+    json keypads = json::array();
+    for (size_t k = 0; k < plan.keypads; ++k)
+        keypads.push_back({{"baseId", kBaseId}, {"keySn", keySnOf(k)}});
+    try {
+        control.request({{"op", "setState"}, {"keypads", keypads}});
+        startMode(control, kChoices, "0");
+    } catch (const std::exception& e) {
+        why = std::string("the simulated keypads could not be set up: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+RunResult measureKeypadAnswers(BenchPeer& peer, SimControlClient& control, char prefix,
+                               const KeypadPlan& plan)
+{
+    const size_t batches = (plan.answers + plan.batch - 1) / plan.batch;
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> due(static_cast<size_t>(plan.lanes));
+    for (size_t b = 0; b < batches; ++b) {
+        const int lane = static_cast<int>(b % size_t(plan.lanes));
+        const size_t keypad = b % plan.keypads;
+        const std::string value = prefix + std::to_string(b);
+        lines.push_back(injectAnswer(keypad, value, lane, plan.batch));
+        due[size_t(lane)].push_back(answerEvent("answerChoices", keypad, value, "0.0"));
+    }
+    const size_t total = batches * plan.batch;
+    const auto& received = peer.received();
+    const size_t from = received.size();
+    std::string error;
+    TimePoint fed;
+    const TimePoint start = pipelineWhileReceiving(peer, control, lines, from, total, error, fed);
+
+    RunResult result =
+        checked(textsDue("keypad answers", due, "answerChoices", plan.batch), received, from);
+    if (received.size() > from)
+        result.rate = perSecond(result.check.matched, microsBetween(start, received.back().at));
+    result.feedRate = perSecond(total, microsBetween(start, fed));
+    if (!error.empty()) return interrupted(result, std::runtime_error(error));
+    return result;
+}
+
+RunResult measureKeypadAnswersAtIdle(BenchPeer& peer, SimControlClient& control,
+                                     const KeypadPlan& plan, const IdlePlan& idle)
+{
+    const auto& received = peer.received();
+    const size_t from = received.size();
+    size_t scan = from;
+    std::vector<double> latencies;
+    std::vector<std::vector<std::string>> due(1);
+    std::string failure;
+    try {
+        runIdle(peer, idle, [&](size_t i) {
+            const size_t keypad = i % plan.keypads;
+            const std::string value = "I" + std::to_string(i);
+            due[0].push_back(answerEvent("answerChoices", keypad, value, "0.0"));
+            const TimePoint at = Clock::now();
+            control.sendLine(answerRequest(keypad, value, 0.0f, 0));
+            const long index = peer.waitForText(due[0].back(), scan, kStallMs);
+            control.readReply();
+            if (index < 0) return false;
+            latencies.push_back(microsBetween(at, received[size_t(index)].at));
+            return true;
+        });
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    RunResult result = checked(textsDue("keypad answer at idle", due, "answerChoices"), received, from);
+    result.latency = summarize(latencies);
+    if (!failure.empty()) return interrupted(result, std::runtime_error(failure));
+    return result;
+}
+
+RushWindow measureRushWindow(BenchPeer& peer, SimControlClient& control, const KeypadPlan& plan)
+{
+    RushWindow rush;
+    const size_t count = std::min(plan.rushAnswers, plan.keypads);
+    const auto& received = peer.received();
+    // The keypad's start of the rush answer resets the ranking; its event
+    // shows that the reset is done.
+    size_t scan = received.size();
+    const std::string started = json{{"baseId", kBaseId},
+                                     {"fun", "startRushAnswer"},
+                                     {"infos", {{"keySn", keySnOf(0)}, {"state", "OK"}}},
+                                     {"packetTag", "0"}}
+                                    .dump();
+    try {
+        startMode(control, kRushAnswer, keySnOf(0));
+    } catch (const std::exception& e) {
+        rush.run.notRun = std::string("no rush answer started: ") + e.what();
+        return rush;
+    }
+    if (peer.waitForText(started, scan, kStallMs) < 0) {
+        rush.run.notRun = "no startRushAnswer event for the keypad's start report";
+        return rush;
+    }
+
+    // Every keypad answers once; the answer times are a shuffle of the arrival order.
+    std::vector<size_t> rank(count);
+    std::iota(rank.begin(), rank.end(), size_t(0));
+    std::shuffle(rank.begin(), rank.end(), std::mt19937(5));
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> due(1, std::vector<std::string>(count));
+    for (size_t k = 0; k < count; ++k) {
+        const float time = static_cast<float>(rank[k]) / 100.0f;
+        const std::string value = "R" + std::to_string(k);
+        lines.push_back(answerRequest(k, value, time, int(k % size_t(plan.lanes))));
+        due[0][rank[k]] = answerEvent("answerRushAnswer", k, value, timeText("%.03f", time));
+    }
+    const size_t from = received.size();
+    std::string error;
+    TimePoint fed;
+    const TimePoint start = pipelineWhileReceiving(peer, control, lines, from, count, error, fed);
+
+    rush.run = checked(textsDue("rush batch", due, "answerRushAnswer"), received, from);
+    if (received.size() > from) {
+        rush.windowMs = microsBetween(start, received[from].at) / 1000.0;
+        rush.spreadMs = microsBetween(received[from].at, received.back().at) / 1000.0;
+    }
+    if (!error.empty()) rush.run = interrupted(rush.run, std::runtime_error(error));
+    return rush;
+}
