@@ -5,7 +5,6 @@
 #include <numeric>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -81,28 +80,6 @@ Recheck textsDue(const char* name, std::vector<std::vector<std::string>> lanes, 
 void startMode(SimControlClient& control, int mode, const std::string& keySn)
 {
     control.request({{"op", "startAnswerMode"}, {"baseId", kBaseId}, {"mode", mode}, {"keySn", keySn}});
-}
-
-// Pipelines the lines from a thread while the main thread receives, until
-// `due` texts arrived after from (or the stall); returns when the first line
-// went out and whether the control side refused one.
-TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
-                                 const std::vector<std::string>& lines, size_t from, size_t due,
-                                 std::string& error, TimePoint& fed)
-{
-    const auto& received = peer.received();
-    const TimePoint start = Clock::now();
-    std::thread feeder([&] {
-        try {
-            control.pipeline(lines);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        fed = Clock::now();
-    });
-    peer.waitUntil([&] { return received.size() - from >= due; }, kStallMs);
-    feeder.join();
-    return start;
 }
 
 }  // namespace

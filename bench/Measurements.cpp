@@ -76,6 +76,25 @@ RunResult interrupted(RunResult result, const std::exception& e)
     return result;
 }
 
+TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
+                                 const std::vector<std::string>& lines, size_t from, size_t due,
+                                 std::string& error, TimePoint& fed)
+{
+    const auto& received = peer.received();
+    const TimePoint start = Clock::now();
+    std::thread feeder([&] {
+        try {
+            control.pipeline(lines);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        fed = Clock::now();
+    });
+    peer.waitUntil([&] { return received.size() - from >= due; }, kStallMs);
+    feeder.join();
+    return start;
+}
+
 RunResult measurePipelined(BenchPeer& peer, char run, size_t count)
 {
     std::vector<QString> frames;
@@ -167,17 +186,7 @@ RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char pre
 
     std::string injectError;
     TimePoint injected;
-    const TimePoint start = Clock::now();
-    std::thread injector([&] {
-        try {
-            control.pipeline(lines);
-        } catch (const std::exception& e) {
-            injectError = e.what();
-        }
-        injected = Clock::now();
-    });
-    peer.waitUntil([&] { return received.size() - from >= total; }, kStallMs);
-    injector.join();
+    const TimePoint start = pipelineWhileReceiving(peer, control, lines, from, total, injectError, injected);
 
     RunResult result =
         checked(eventsDue("event burst", prefix, lanes, batches, batch), received, from);

@@ -48,6 +48,14 @@ RunResult checked(Recheck due, const std::vector<Received>& received, size_t fro
 // The result, marked as cut short by the failure e.
 RunResult interrupted(RunResult result, const std::exception& e);
 
+// Hands the lines to the SDK's control side from a thread while the main
+// thread receives, until `due` texts arrived after index from (or the stall).
+// Returns when the first line went out; fed is when the last one did, error
+// says why the control side refused one.
+TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
+                                 const std::vector<std::string>& lines, size_t from, size_t due,
+                                 std::string& error, TimePoint& fed);
+
 // How long a run waits for the next text before it counts the rest as lost.
 constexpr int kStallMs = 3000;
 
