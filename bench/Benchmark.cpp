@@ -29,7 +29,7 @@ void skip(RunResult& result, const std::string& why) { result.notRun = why; }
 
 std::vector<RunResult*> bridgeRuns(BridgeFigures& f)
 {
-    return {&f.pingPong, &f.pipelined,   &f.eventBurst, &f.eventIdle,
+    return {&f.pingPong,     &f.pipelined,   &f.eventBurst, &f.eventIdle,
             &f.commandToSdk, &f.keypadBurst, &f.keypadIdle, &f.rush.run};
 }
 
@@ -101,7 +101,8 @@ void measureEvents(BenchPeer& peer, SimControlClient& control, const Sizes& size
     f.eventIdle = measureIdleEvents(peer, control, sizes.idle);
 }
 
-void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& sizes, BridgeFigures& f)
+void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& sizes,
+                    BridgeFigures& f)
 {
     std::string why;
     if (!setUpKeypads(control, sizes.keypads, why)) {
@@ -143,8 +144,8 @@ void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes,
 // no count of its queues, so this is what it still owes).
 void countLeft(const BenchPeer& peer, BridgeFigures& f)
 {
-    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle, &f.keypadBurst,
-                                 &f.keypadIdle, &f.rush.run}) {
+    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle,
+                                 &f.keypadBurst, &f.keypadIdle, &f.rush.run}) {
         for (const Recheck& recheck : run->rechecks) {
             const RunCheck check = recheck(peer.received(), 0);
             f.left += long(check.lost);

@@ -17,7 +17,7 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kBaseId = 1;
-constexpr int kChoices = 10;     // answer-mode numbers
+constexpr int kChoices = 10;  // answer-mode numbers
 constexpr int kRushAnswer = 13;
 constexpr unsigned long long kFirstKeypad = 2000000000ULL;
 
@@ -25,18 +25,22 @@ std::string keySnOf(size_t keypad) { return std::to_string(kFirstKeypad + keypad
 
 std::string answerRequest(size_t keypad, const std::string& value, float time, int lane)
 {
-    return json{{"op", "keypadAnswer"}, {"keySn", keySnOf(keypad)}, {"value", value},
-                {"time", time}, {"lane", lane}}
+    return json{{"op", "keypadAnswer"},
+                {"keySn", keySnOf(keypad)},
+                {"value", value},
+                {"time", time},
+                {"lane", lane}}
         .dump();
 }
 
 // The key report of a choice answer (selector 10), as the simulated keypads send it.
 std::string injectAnswer(size_t keypad, const std::string& value, int lane, size_t count)
 {
-    return json{{"op", "inject"}, {"callback", "key"}, {"baseId", kBaseId},
-                {"keySn", keySnOf(keypad)}, {"time", 0}, {"eventType", kChoices},
-                {"eventMode", 0}, {"data", "0," + value + ",0,2.9,0"}, {"lane", lane},
-                {"count", count}}
+    return json{{"op", "inject"},    {"callback", "key"},
+                {"baseId", kBaseId}, {"keySn", keySnOf(keypad)},
+                {"time", 0},         {"eventType", kChoices},
+                {"eventMode", 0},    {"data", "0," + value + ",0,2.9,0"},
+                {"lane", lane},      {"count", count}}
         .dump();
 }
 
@@ -79,7 +83,8 @@ Recheck textsDue(const char* name, std::vector<std::vector<std::string>> lanes, 
 
 void startMode(SimControlClient& control, int mode, const std::string& keySn)
 {
-    control.request({{"op", "startAnswerMode"}, {"baseId", kBaseId}, {"mode", mode}, {"keySn", keySn}});
+    control.request(
+        {{"op", "startAnswerMode"}, {"baseId", kBaseId}, {"mode", mode}, {"keySn", keySn}});
 }
 
 }  // namespace
@@ -131,31 +136,18 @@ RunResult measureKeypadAnswers(BenchPeer& peer, SimControlClient& control, char 
 RunResult measureKeypadAnswersAtIdle(BenchPeer& peer, SimControlClient& control,
                                      const KeypadPlan& plan, const IdlePlan& idle)
 {
-    const auto& received = peer.received();
-    const size_t from = received.size();
-    size_t scan = from;
-    std::vector<double> latencies;
+    const size_t from = peer.received().size();
     std::vector<std::vector<std::string>> due(1);
-    std::string failure;
-    try {
-        runIdle(peer, idle, [&](size_t i) {
-            const size_t keypad = i % plan.keypads;
-            const std::string value = "I" + std::to_string(i);
-            due[0].push_back(answerEvent("answerChoices", keypad, value, "0.0"));
-            const TimePoint at = Clock::now();
-            control.sendLine(answerRequest(keypad, value, 0.0f, 0));
-            const long index = peer.waitForText(due[0].back(), scan, kStallMs);
-            control.readReply();
-            if (index < 0) return false;
-            latencies.push_back(microsBetween(at, received[size_t(index)].at));
-            return true;
-        });
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    RunResult result = checked(textsDue("keypad answer at idle", due, "answerChoices"), received, from);
-    result.latency = summarize(latencies);
-    if (!failure.empty()) return interrupted(result, std::runtime_error(failure));
+    const IdleSamples samples = sampleAtIdle(peer, control, idle, [&](size_t i) {
+        const size_t keypad = i % plan.keypads;
+        const std::string value = "I" + std::to_string(i);
+        due[0].push_back(answerEvent("answerChoices", keypad, value, "0.0"));
+        return IdleRequest{answerRequest(keypad, value, 0.0f, 0), due[0].back()};
+    });
+    RunResult result =
+        checked(textsDue("keypad answer at idle", due, "answerChoices"), peer.received(), from);
+    result.latency = summarize(samples.latencies);
+    if (!samples.failure.empty()) return interrupted(result, std::runtime_error(samples.failure));
     return result;
 }
 
@@ -167,11 +159,11 @@ RushWindow measureRushWindow(BenchPeer& peer, SimControlClient& control, const K
     // The keypad's start of the rush answer resets the ranking; its event
     // shows that the reset is done.
     size_t scan = received.size();
-    const std::string started = json{{"baseId", kBaseId},
-                                     {"fun", "startRushAnswer"},
-                                     {"infos", {{"keySn", keySnOf(0)}, {"state", "OK"}}},
-                                     {"packetTag", "0"}}
-                                    .dump();
+    const std::string started = json{
+        {"baseId", kBaseId},
+        {"fun", "startRushAnswer"},
+        {"infos", {{"keySn", keySnOf(0)}, {"state", "OK"}}},
+        {"packetTag", "0"}}.dump();
     try {
         startMode(control, kRushAnswer, keySnOf(0));
     } catch (const std::exception& e) {

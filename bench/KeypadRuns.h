@@ -8,10 +8,10 @@
 #include "Measurements.h"
 
 struct KeypadPlan {
-    size_t keypads = 1000;   // simulated keypads on base station 1
-    size_t answers = 0;      // answers per burst, from the keypads in turn
-    size_t batch = 50;       // identical answers per injection request of the burst
-    int lanes = 2;           // SDK threads the answers come from
+    size_t keypads = 1000;  // simulated keypads on base station 1
+    size_t answers = 0;     // answers per burst, from the keypads in turn
+    size_t batch = 50;      // identical answers per injection request of the burst
+    int lanes = 2;          // SDK threads the answers come from
     size_t rushAnswers = 1000;
 };
 
@@ -30,9 +30,9 @@ RunResult measureKeypadAnswersAtIdle(BenchPeer& peer, SimControlClient& control,
                                      const KeypadPlan& plan, const IdlePlan& idle);
 
 struct RushWindow {
-    RunResult run;          // the ranked batch: every answer once, in answer-time order
-    double windowMs = -1;   // first answer handed to the SDK -> first text of the batch
-    double spreadMs = -1;   // first -> last text of the batch at the client
+    RunResult run;         // the ranked batch: every answer once, in answer-time order
+    double windowMs = -1;  // first answer handed to the SDK -> first text of the batch
+    double spreadMs = -1;  // first -> last text of the batch at the client
 };
 
 // A rush question: the keypads' start resets the ranking, then every keypad

@@ -186,7 +186,8 @@ RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char pre
 
     std::string injectError;
     TimePoint injected;
-    const TimePoint start = pipelineWhileReceiving(peer, control, lines, from, total, injectError, injected);
+    const TimePoint start =
+        pipelineWhileReceiving(peer, control, lines, from, total, injectError, injected);
 
     RunResult result =
         checked(eventsDue("event burst", prefix, lanes, batches, batch), received, from);
@@ -197,32 +198,40 @@ RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char pre
     return result;
 }
 
-RunResult measureIdleEvents(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan)
+IdleSamples sampleAtIdle(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan,
+                         const std::function<IdleRequest(size_t)>& request)
 {
     const auto& received = peer.received();
-    const size_t from = received.size();
-    size_t scan = from;
-    std::vector<double> latencies;
-    std::string failure;
-    size_t tried = 0;
+    size_t scan = received.size();
+    IdleSamples samples;
     try {
-        tried = runIdle(peer, plan, [&](size_t i) {
-            const std::string expect = deviceErrorEvent('I', 0, i);
+        samples.tried = runIdle(peer, plan, [&](size_t i) {
+            const IdleRequest r = request(i);
             const TimePoint at = Clock::now();
-            control.sendLine(injectDeviceError('I', 0, i, 1));
-            const long index = peer.waitForText(expect, scan, kStallMs);
+            control.sendLine(r.line);
+            const long index = peer.waitForText(r.expect, scan, kStallMs);
             control.readReply();
             if (index < 0) return false;
-            latencies.push_back(microsBetween(at, received[size_t(index)].at));
+            samples.latencies.push_back(microsBetween(at, received[size_t(index)].at));
             return true;
         });
     } catch (const std::exception& e) {
-        failure = e.what();
-        tried = latencies.size() + 1;
+        samples.failure = e.what();
+        samples.tried = samples.latencies.size() + 1;
     }
-    RunResult result = checked(eventsDue("event at idle", 'I', 1, tried, 1), received, from);
-    result.latency = summarize(latencies);
-    if (!failure.empty()) return interrupted(result, std::runtime_error(failure));
+    return samples;
+}
+
+RunResult measureIdleEvents(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan)
+{
+    const size_t from = peer.received().size();
+    const IdleSamples samples = sampleAtIdle(peer, control, plan, [](size_t i) {
+        return IdleRequest{injectDeviceError('I', 0, i, 1), deviceErrorEvent('I', 0, i)};
+    });
+    RunResult result =
+        checked(eventsDue("event at idle", 'I', 1, samples.tried, 1), peer.received(), from);
+    result.latency = summarize(samples.latencies);
+    if (!samples.failure.empty()) return interrupted(result, std::runtime_error(samples.failure));
     return result;
 }
 

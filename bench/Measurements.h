@@ -56,6 +56,22 @@ TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
                                  const std::vector<std::string>& lines, size_t from, size_t due,
                                  std::string& error, TimePoint& fed);
 
+// One control request of an idle run and the text it must bring.
+struct IdleRequest {
+    std::string line;
+    std::string expect;
+};
+
+struct IdleSamples {
+    size_t tried = 0;
+    std::vector<double> latencies;  // from writing the line to the text's arrival
+    std::string failure;            // why the control side stopped the run early
+};
+
+// One control request per idle gap (see runIdle), each waiting for its text.
+IdleSamples sampleAtIdle(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan,
+                         const std::function<IdleRequest(size_t)>& request);
+
 // How long a run waits for the next text before it counts the rest as lost.
 constexpr int kStallMs = 3000;
 
