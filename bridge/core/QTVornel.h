@@ -50,9 +50,9 @@ public:
     static void HDParamCallBackFunc(int baseId, int type, const char* data);
     static void KeyEventCallBackFunc(int baseId, unsigned long long keySn, float time,
                                      int eventType, int eventMode, const char* data);
-    static void KeySnIdEventCallBackFunc(int baseId, unsigned long long keySn,
-                                         unsigned short keyId, float time, int eventType,
-                                         int eventMode, const char* data);
+    static void KeySnIdEventCallBackFunc(int baseId, unsigned long long keySn, unsigned short keyId,
+                                         float time, int eventType, int eventMode,
+                                         const char* data);
     static void VoteEventCallBackFunc(int baseId, int eventType, const char* data);
     static void VoiceStreamEventCallBackFunc(int, unsigned long, int, unsigned short,
                                              unsigned short, const char*, int, int, int, int, int);

@@ -58,9 +58,9 @@ struct BaseSettings {
     int attendancePower = 1;
     std::vector<std::string> whiteList;
     std::string nfcUserName;
-    int answerMode = 0;        // the answer mode running, 0 when none
-    int answerEventMode = 0;   // the sub-kind its answers carry
-    bool keypadIds = false;    // keypads report through the keypad-id callback
+    int answerMode = 0;       // the answer mode running, 0 when none
+    int answerEventMode = 0;  // the sub-kind its answers carry
+    bool keypadIds = false;   // keypads report through the keypad-id callback
 };
 
 // The callback that delivers a report.

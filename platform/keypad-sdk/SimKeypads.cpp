@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "SimStation.h"
+#include "VX_SDK_KeypadReportTypes.h"
 
 namespace vxsim {
 
 namespace {
 
-const char* const kWritten = "2";   // result field of a keypad write carried out
+const char* const kWritten = "2";  // result field of a keypad write carried out
 const char* const kKeyNS = "0";
 
 std::string str(long long value) { return std::to_string(value); }
@@ -70,21 +71,28 @@ std::optional<Confirmation> written(int selector, long long subKind)
 std::optional<Confirmation> nameWritten(const json& args, const std::string& keySn)
 {
     const long long mode = args.at(2).get<long long>();
-    if (mode == 1) return Confirmation{true, 304, std::string(kWritten) + ",0,0,0," + keySn};
-    if (mode == 2) return written(300, 2);
+    if (mode == 1)
+        return Confirmation{true, kVoteBindRemoved, std::string(kWritten) + ",0,0,0," + keySn};
+    if (mode == 2) return written(kKeyWriteResult300, 2);
     return std::nullopt;
 }
 
-std::optional<Confirmation> messageWritten(const json&, const std::string&) { return written(303, 60); }
+std::optional<Confirmation> messageWritten(const json&, const std::string&)
+{
+    return written(kKeyWriteResult303, 60);
+}
 
-std::optional<Confirmation> titleWritten(const json&, const std::string&) { return written(304, 16); }
+std::optional<Confirmation> titleWritten(const json&, const std::string&)
+{
+    return written(kKeyWriteResult304, 16);
+}
 
 // SetKeyScreTxt2: score kinds 1 to 4 are sub-kinds 3 to 6 (no kind: 3).
 std::optional<Confirmation> scoreWritten(const json& args, const std::string&)
 {
     const long long kind = args.at(2).get<long long>();
     if (kind < 0 || kind > 4) return std::nullopt;
-    return written(303, 2 + std::max(kind, 1LL));
+    return written(kKeyWriteResult303, 2 + std::max(kind, 1LL));
 }
 
 // Subject names 0 to 9 are sub-kinds 62, 71 to 79.
@@ -92,7 +100,7 @@ std::optional<Confirmation> subjectWritten(const json& args, const std::string&)
 {
     const long long id = args.at(2).get<long long>();
     if (id < 0 || id > 9) return std::nullopt;
-    return written(303, id == 0 ? 62 : 70 + id);
+    return written(kKeyWriteResult303, id == 0 ? 62 : 70 + id);
 }
 
 // Question-type names 0 to 6 are sub-kinds 81 to 87.
@@ -100,22 +108,22 @@ std::optional<Confirmation> questionTypeWritten(const json& args, const std::str
 {
     const long long id = args.at(2).get<long long>();
     if (id < 0 || id > 6) return std::nullopt;
-    return written(303, 81 + id);
+    return written(kKeyWriteResult303, 81 + id);
 }
 
-// Report 310: result,keypad,result,0,code; authorisations 1 to 3 are codes 44 to 46.
+// kVoteAuthorized: result,keypad,result,0,code; authorisations 1 to 3 are codes 44 to 46.
 std::optional<Confirmation> authorized(const json& args, const std::string& keySn)
 {
     const long long authorize = args.at(2).get<long long>();
     const long long code = authorize >= 1 && authorize <= 3 ? 43 + authorize : 45;
-    return Confirmation{true, 310, std::string(kWritten) + "," + keySn + "," + kWritten + ",0," +
-                                       str(code)};
+    return Confirmation{true, kVoteAuthorized,
+                        std::string(kWritten) + "," + keySn + "," + kWritten + ",0," + str(code)};
 }
 
-// Report 308: 0,keypad,result.
+// kVoteShutDown: 0,keypad,result.
 std::optional<Confirmation> shutDown(const json&, const std::string& keySn)
 {
-    return Confirmation{true, 308, "0," + keySn + "," + kWritten};
+    return Confirmation{true, kVoteShutDown, "0," + keySn + "," + kWritten};
 }
 
 struct WriteRow {
@@ -179,19 +187,19 @@ struct AnswerForm {
 };
 
 const AnswerForm kAnswerForms[] = {
-    {1, 1, 0, Form::Answer},        // bind
-    {4, 4, 0, Form::Answer},        // number
-    {5, 5, 0, Form::Answer},        // true/false
-    {9, 9, -1, Form::Test},         // keypad test
-    {10, 10, -1, Form::Answer},     // choices (sub-kind: the options mode)
-    {12, 925, 0, Form::Whole},      // text answer
-    {13, 13, 0, Form::Answer},      // rush answer
-    {14, 14, 20, Form::Question},   // keypad multiple questions
-    {16, 16, 0, Form::Whole},       // voice: the file path
-    {41, 14, 11, Form::Question},   // test mode
-    {42, 9, 1, Form::Test},         // keypad scan
-    {210, 210, -1, Form::Answer},   // multiple choices
-    {220, 14, 40, Form::Question},  // keypad custom questions
+    {1, kKeyBindAnswer, 0, Form::Answer},                // bind
+    {4, kKeyNumberAnswer, 0, Form::Answer},              // number
+    {5, kKeyTrueFalseAnswer, 0, Form::Answer},           // true/false
+    {9, kKeyTestAnswer, -1, Form::Test},                 // keypad test
+    {10, kKeyChoicesAnswer, -1, Form::Answer},           // choices (sub-kind: the options mode)
+    {12, kKeyTextAnswer, 0, Form::Whole},                // text answer
+    {13, kKeyRushAnswer, 0, Form::Answer},               // rush answer
+    {14, kKeyQuestionSetAnswer, 20, Form::Question},     // keypad multiple questions
+    {16, kKeyVoiceFile, 0, Form::Whole},                 // voice: the file path
+    {41, kKeyQuestionSetAnswer, 11, Form::Question},     // test mode
+    {42, kKeyTestAnswer, 1, Form::Test},                 // keypad scan
+    {210, kKeyMultipleChoicesAnswer, -1, Form::Answer},  // multiple choices
+    {220, kKeyQuestionSetAnswer, 40, Form::Question},    // keypad custom questions
 };
 
 std::string answerData(Form form, const KeypadAnswer& answer)
@@ -225,12 +233,12 @@ std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args
     return reports;
 }
 
-std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode,
-                                      int eventMode, std::vector<BaseStation>& bases,
+std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode, int eventMode,
+                                      std::vector<BaseStation>& bases,
                                       const std::vector<Keypad>& keypads)
 {
-    // The keypads report a text answer's start as 301, every other start as 302.
-    const int kind = mode == 12 ? 301 : 302;
+    // A text answer's start (mode 12) has a report kind of its own.
+    const int kind = mode == 12 ? kVoteStarted301 : kVoteStarted302;
     std::vector<ParamReport> reports;
     for (BaseStation* base : reached(bases, baseId)) {
         base->settings.answerMode = mode;
@@ -238,7 +246,8 @@ std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int 
         if (keySn == 0) continue;
         for (const Keypad& keypad : keypads)
             if (keypad.baseId == base->id && sameKeypad(keypad, keySn))
-                reports.push_back(voteReport(*base, kind, str(mode) + "," + keypad.keySn + "," + kWritten));
+                reports.push_back(
+                    voteReport(*base, kind, str(mode) + "," + keypad.keySn + "," + kWritten));
     }
     return reports;
 }

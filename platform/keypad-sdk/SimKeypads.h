@@ -20,8 +20,8 @@ std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args
 // carry the sub-kind eventMode. keySn 0 starts it for every keypad; otherwise
 // the keypad, when it is on line there, reports the start (vote report 302,
 // 301 for the text answer).
-std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode,
-                                      int eventMode, std::vector<BaseStation>& bases,
+std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode, int eventMode,
+                                      std::vector<BaseStation>& bases,
                                       const std::vector<Keypad>& keypads);
 
 struct KeypadAnswer {

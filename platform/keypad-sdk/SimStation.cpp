@@ -308,7 +308,8 @@ void Station::call(const ParamReport& r)
         if (HDParamCallBack cb = hdParam.load()) cb(r.baseId, r.type, data);
         break;
     case Via::Key:
-        if (KeyEventCallBack cb = keyEvent.load()) cb(r.baseId, r.keySn, r.time, r.type, r.eventMode, data);
+        if (KeyEventCallBack cb = keyEvent.load())
+            cb(r.baseId, r.keySn, r.time, r.type, r.eventMode, data);
         break;
     case Via::KeySnId:
         if (KeySnIdEventCallBack cb = keySnIdEvent.load())
@@ -456,7 +457,8 @@ json Station::control(const json& request)
     }
     if (op == "inject") return inject(request);
     if (op == "startAnswerMode") {
-        startAnswerMode(request.at("baseId").get<int>(), request.contains("keySn") ? keySnOf(request) : 0,
+        startAnswerMode(request.at("baseId").get<int>(),
+                        request.contains("keySn") ? keySnOf(request) : 0,
                         request.at("mode").get<int>(), request.value("eventMode", 0));
         return json::object();
     }

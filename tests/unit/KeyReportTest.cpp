@@ -89,6 +89,7 @@ class KeypadReports : public DeviceReports {};
 TEST_F(KeypadReports, Answers)
 {
     const std::string full = "a,b,c,d,e";
+    // clang-format off
     expectCases({
         {1, 0, full, withSn("answerBind", kAnswer, "startBind_Tag")},
         {1, 0, "", withSn("answerBind", R"("keyBattery":"","keyNS":"","keyValue":"","time":"2.5")", "startBind_Tag")},
@@ -124,10 +125,12 @@ TEST_F(KeypadReports, Answers)
         {301, 0, full, event("answerErr", R"("444")", "0"), false},
         {-1, 0, full, event("answerErr", R"("444")", "0"), false},
     });
+    // clang-format on
 }
 
 TEST_F(KeypadReports, QuestionSetsCarryNoKeypadId)
 {
+    // clang-format off
     expectCases({
         {14, 40, "255,x,1,d,e", withSn("commitokKeyPadCustomQuestions", R"("commitok":"1","time":"2.5")", "startKeyPadCustomQuestions_Tag"), false},
         {14, 40, "a,b,c,d,e", withSn("answerKeyPadCustomQuestions", kQuestion, "startKeyPadCustomQuestions_Tag"), false},
@@ -139,6 +142,7 @@ TEST_F(KeypadReports, QuestionSetsCarryNoKeypadId)
         {14, 11, "255,b,c,d,e", withSn("answerTestMode", R"("keyBattery":"d","keyNS":"e","keyValue":"b","seq":"255","time":"2.5")", "startTestMode_Tag"), false},
         {14, 5, "a,b", event("answerKeyPadErr", R"("")", "0"), false},
     });
+    // clang-format on
 }
 
 TEST_F(KeypadReports, WriteResults)
@@ -146,6 +150,7 @@ TEST_F(KeypadReports, WriteResults)
     const auto state = [](const char* fun, const char* tag, const char* result = "OK") {
         return withSn(fun, "\"state\":\"" + std::string(result) + "\"", tag);
     };
+    // clang-format off
     expectCases({
         // 300 and 304 alike; other sub-kinds give nothing
         {300, 0, "2,x,2", state("writeKeypadUserName", "writeKeypadUserName_Tag")},
@@ -201,6 +206,7 @@ TEST_F(KeypadReports, WriteResults)
         {600, 0, "2", state("writeKeypadDevice", "writeKeypadDevice_Tag")},
         {600, 0, "0", state("writeKeypadDevice", "writeKeypadDevice_Tag", "FAIL")},
     });
+    // clang-format on
 }
 
 TEST_F(KeypadReports, SerialIdAndTimeFormats)
@@ -238,7 +244,10 @@ TEST_F(KeypadReports, GuardsAndDroppedReports)
     EXPECT_TRUE(drainTx().empty()) << "no keypad: no event, not even answerErr";
 
     QTVornel::KeyEventCallBackFunc(1, 5, 1.0f, 1, 0, nullptr);
-    EXPECT_EQ(drainTx(), std::vector<std::string>{R"({"baseId":1,"fun":"answerBind","infos":{"keyBattery":"","keyNS":"","keySn":"0000000005","keyValue":"","time":"1.0"},"packetTag":"startBind_Tag"})"})
+    EXPECT_EQ(
+        drainTx(),
+        std::vector<std::string>{
+            R"({"baseId":1,"fun":"answerBind","infos":{"keyBattery":"","keyNS":"","keySn":"0000000005","keyValue":"","time":"1.0"},"packetTag":"startBind_Tag"})"})
         << "a null text reads as empty";
 
     EXPECT_TRUE(key(1, 0, "x,\xc3(").empty()) << "a field that is not UTF-8";

@@ -96,7 +96,8 @@ protected:
 
 void start(int mode, std::optional<unsigned long long> keySn, int eventMode = 0, int baseId = 1)
 {
-    json request = {{"op", "startAnswerMode"}, {"baseId", baseId}, {"mode", mode}, {"eventMode", eventMode}};
+    json request = {
+        {"op", "startAnswerMode"}, {"baseId", baseId}, {"mode", mode}, {"eventMode", eventMode}};
     if (keySn) request["keySn"] = std::to_string(*keySn);
     control(request);
 }
@@ -154,6 +155,7 @@ TEST_F(SimKeypads, ManagementWritesAreConfirmedThroughKeyOrVoteReports)
         std::string data;
     };
     using vxsim::Via;
+    // clang-format off
     const Expected cases[] = {
         {"KeyPadAuthorize", {1, kKeypad, 1}, Via::Vote, 1, 310, "2,1000000001,2,0,44"},
         {"KeyPadAuthorize", {1, kKeypad, 3}, Via::Vote, 1, 310, "2,1000000001,2,0,46"},
@@ -163,6 +165,7 @@ TEST_F(SimKeypads, ManagementWritesAreConfirmedThroughKeyOrVoteReports)
         {"SetsubjectName", {1, kKeypad, 9, 2, {{"bytes", "4142"}}}, Via::Key, 1, 303, "2,0,79"},
         {"SetQuestionTypeName", {1, kKeypad, 6, 2, {{"bytes", "4142"}}}, Via::Key, 1, 303, "2,0,87"},
     };
+    // clang-format on
     for (const Expected& c : cases) {
         const std::vector<vxsim::ParamReport> reports = confirm(c.fn, c.args);
         ASSERT_EQ(reports.size(), 1u) << c.fn << " " << c.args.dump();
@@ -178,7 +181,8 @@ TEST_F(SimKeypads, ManagementWritesAreConfirmedThroughKeyOrVoteReports)
     EXPECT_TRUE(confirm("backendBind", {1, kKeypad, 1}).empty());
 
     bases[1].settings.keypadIds = true;
-    const std::vector<vxsim::ParamReport> withId = confirm("SetsubjectName", {2, 777, 1, 0, nullptr});
+    const std::vector<vxsim::ParamReport> withId =
+        confirm("SetsubjectName", {2, 777, 1, 0, nullptr});
     ASSERT_EQ(withId.size(), 1u);
     EXPECT_EQ(withId[0].via, Via::KeySnId);
     EXPECT_EQ(withId[0].keySn, 777u);
@@ -210,6 +214,7 @@ TEST_F(SimKeypads, KeypadsAnswerTheModeRunningOnTheirStation)
         json answer;
         Seen report;
     };
+    // clang-format off
     const Case cases[] = {
         {10, 1, {{"value", "B"}, {"time", 2.5}}, {'k', 1, 10, "0,B,0,2.9,0", kKeypad, 0, 1, 2.5f}},
         {210, 10, {{"value", "AC"}}, {'k', 1, 210, "0,AC,0,2.9,0", kKeypad, 0, 10, 0.0f}},
@@ -226,6 +231,7 @@ TEST_F(SimKeypads, KeypadsAnswerTheModeRunningOnTheirStation)
         {220, 0, {{"value", "C"}}, {'k', 1, 14, "1,C,C,2.9,0", kKeypad, 0, 40, 0.0f}},
         {41, 0, {{"value", "A"}}, {'k', 1, 14, "1,A,A,2.9,0", kKeypad, 0, 11, 0.0f}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         start(c.mode, std::nullopt, c.eventMode);
         json request = c.answer;
@@ -278,12 +284,14 @@ TEST_F(SimKeypads, AQuestionRoundTripThroughTheBridgesCallbacks)
     answer({{"keySn", "1000000002"}, {"value", "C"}, {"time", 3.5}});
     answer({{"keySn", "1000000001"}, {"value", "A"}, {"time", 4.0}});
     delivered();
-    EXPECT_EQ(drainTx(), (std::vector<std::string>{
-        R"({"baseId":1,"fun":"startChoices","infos":{"keySn":"1000000001","state":"OK"},"packetTag":"Q1"})",
-        R"({"baseId":1,"fun":"startChoices","infos":{"keySn":"1000000002","state":"OK"},"packetTag":"Q1"})",
-        R"({"baseId":1,"fun":"answerChoices","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000002","keyValue":"C","time":"3.5"},"packetTag":"Q1"})",
-        R"({"baseId":1,"fun":"answerChoices","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000001","keyValue":"A","time":"4.0"},"packetTag":"Q1"})",
-    }));
+    EXPECT_EQ(
+        drainTx(),
+        (std::vector<std::string>{
+            R"({"baseId":1,"fun":"startChoices","infos":{"keySn":"1000000001","state":"OK"},"packetTag":"Q1"})",
+            R"({"baseId":1,"fun":"startChoices","infos":{"keySn":"1000000002","state":"OK"},"packetTag":"Q1"})",
+            R"({"baseId":1,"fun":"answerChoices","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000002","keyValue":"C","time":"3.5"},"packetTag":"Q1"})",
+            R"({"baseId":1,"fun":"answerChoices","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000001","keyValue":"A","time":"4.0"},"packetTag":"Q1"})",
+        }));
 
     storeTag(&Json_PacketTag_Type::startRushAnswer_Tag, "R1");
     answer({{"keySn", "1000000001"}, {"value", "A"}});  // the choice question still runs
@@ -293,7 +301,9 @@ TEST_F(SimKeypads, AQuestionRoundTripThroughTheBridgesCallbacks)
     delivered();
     EXPECT_EQ(drainTx().size(), 2u) << "the choice answer and the keypad's rush start";
     ASSERT_TRUE(releaseRushAnswers());
-    EXPECT_EQ(drainTx(), std::vector<std::string>{
-        R"({"baseId":1,"fun":"answerRushAnswer","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000003","keyValue":"B","time":"0.750"},"packetTag":"R1"})"});
+    EXPECT_EQ(
+        drainTx(),
+        std::vector<std::string>{
+            R"({"baseId":1,"fun":"answerRushAnswer","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000003","keyValue":"B","time":"0.750"},"packetTag":"R1"})"});
     resetRushAnswers();
 }

@@ -45,6 +45,7 @@ TEST_F(VoteReports, StartReportsBySubKind)
         bool in301;
         bool in302;
     };
+    // clang-format off
     const Start starts[] = {
         {1, "startBind", "startBind_Tag", true, true},
         {4, "startNumber", "startNumber_Tag", true, true},
@@ -60,6 +61,7 @@ TEST_F(VoteReports, StartReportsBySubKind)
         {9, nullptr, nullptr, false, false},
         {220, nullptr, nullptr, false, false},
     };
+    // clang-format on
     for (const Start& s : starts) {
         const std::string data = std::to_string(s.subKind) + ",0012,2";
         const std::string whole = s.fun ? named(s.fun, kStarted, s.tag) : "";
@@ -68,11 +70,14 @@ TEST_F(VoteReports, StartReportsBySubKind)
         EXPECT_EQ(vote(302, data), std::vector<std::string>{s.in302 ? whole : infosAlone(kStarted)})
             << "302 sub-kind " << s.subKind;
     }
-    EXPECT_EQ(vote(301, ""), std::vector<std::string>{infosAlone(R"({"keySn":"","state":"FAIL"})")});
+    EXPECT_EQ(vote(301, ""),
+              std::vector<std::string>{infosAlone(R"({"keySn":"","state":"FAIL"})")});
     EXPECT_EQ(vote(302, "13abc,k,02"),
-              std::vector<std::string>{named("startRushAnswer", R"({"keySn":"k","state":"FAIL"})", "startRushAnswer_Tag")});
+              std::vector<std::string>{named("startRushAnswer", R"({"keySn":"k","state":"FAIL"})",
+                                             "startRushAnswer_Tag")});
     EXPECT_EQ(vote(302, "10,1, 2"),
-              std::vector<std::string>{named("startChoices", R"({"keySn":"1","state":"FAIL"})", "startChoices_Tag")});
+              std::vector<std::string>{
+                  named("startChoices", R"({"keySn":"1","state":"FAIL"})", "startChoices_Tag")});
 }
 
 TEST_F(VoteReports, KeypadManagementResults)
@@ -81,7 +86,9 @@ TEST_F(VoteReports, KeypadManagementResults)
         return vote(310, std::string("x,0012,y,z,") + code);
     };
     const auto authorized = [](int value) {
-        return std::vector<std::string>{named("keyPadAuthorize", R"({"authorize":)" + std::to_string(value) + R"(,"keySn":"0012"})", "backendBind_Tag")};
+        return std::vector<std::string>{named(
+            "keyPadAuthorize", R"({"authorize":)" + std::to_string(value) + R"(,"keySn":"0012"})",
+            "backendBind_Tag")};
     };
     EXPECT_EQ(authorize("44"), authorized(1));
     EXPECT_EQ(authorize("45"), authorized(2));
@@ -90,14 +97,19 @@ TEST_F(VoteReports, KeypadManagementResults)
     EXPECT_EQ(authorize(""), authorized(2));
     EXPECT_EQ(authorize(" 46x"), authorized(3));
 
-    EXPECT_EQ(vote(304, "2,a,b,c,0012"), std::vector<std::string>{named("removeBind", kStarted, "removeBind_Tag")});
+    EXPECT_EQ(vote(304, "2,a,b,c,0012"),
+              std::vector<std::string>{named("removeBind", kStarted, "removeBind_Tag")});
     EXPECT_EQ(vote(304, "2,0012,b,c"),
-              std::vector<std::string>{named("removeBind", R"({"keySn":"","state":"OK"})", "removeBind_Tag")});
-    EXPECT_EQ(vote(308, "x,0012,2"), std::vector<std::string>{named("remoteKeyShutdown", kStarted, "remoteKeyShutdown_Tag")});
-    EXPECT_EQ(vote(308, "2,0012,1"),
-              std::vector<std::string>{named("remoteKeyShutdown", R"({"keySn":"0012","state":"FAIL"})", "remoteKeyShutdown_Tag")});
+              std::vector<std::string>{
+                  named("removeBind", R"({"keySn":"","state":"OK"})", "removeBind_Tag")});
+    EXPECT_EQ(vote(308, "x,0012,2"), std::vector<std::string>{named("remoteKeyShutdown", kStarted,
+                                                                    "remoteKeyShutdown_Tag")});
+    EXPECT_EQ(vote(308, "2,0012,1"), std::vector<std::string>{named(
+                                         "remoteKeyShutdown", R"({"keySn":"0012","state":"FAIL"})",
+                                         "remoteKeyShutdown_Tag")});
 
-    for (int kind : {300, 303, 305, 306, 307, 309, 311, 0, -302}) EXPECT_TRUE(vote(kind, "13,1,2").empty()) << kind;
+    for (int kind : {300, 303, 305, 306, 307, 309, 311, 0, -302})
+        EXPECT_TRUE(vote(kind, "13,1,2").empty()) << kind;
     EXPECT_EQ(vote(304, "2,,,,1", -3)[0].substr(0, 12), R"({"baseId":-3)");
 }
 

@@ -67,15 +67,14 @@ void keyCallback(int baseId, unsigned long long keySn, std::optional<unsigned sh
 
 }  // namespace
 
-void QTVornel::KeyEventCallBackFunc(int baseId, unsigned long long keySn, float time,
-                                    int eventType, int eventMode, const char* data)
+void QTVornel::KeyEventCallBackFunc(int baseId, unsigned long long keySn, float time, int eventType,
+                                    int eventMode, const char* data)
 {
     keyCallback(baseId, keySn, std::nullopt, time, eventType, eventMode, data);
 }
 
-void QTVornel::KeySnIdEventCallBackFunc(int baseId, unsigned long long keySn,
-                                        unsigned short keyId, float time, int eventType,
-                                        int eventMode, const char* data)
+void QTVornel::KeySnIdEventCallBackFunc(int baseId, unsigned long long keySn, unsigned short keyId,
+                                        float time, int eventType, int eventMode, const char* data)
 {
     keyCallback(baseId, keySn, keyId, time, eventType, eventMode, data);
 }

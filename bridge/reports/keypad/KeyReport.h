@@ -20,7 +20,7 @@ struct KeyReport {
 
 // What a row makes of a report.
 struct KeyEventShape {
-    const char* fun;        // null: the event has no "fun"
+    const char* fun;  // null: the event has no "fun"
     TagSource tag;
     const char* infosText;  // not null: "infos" is this text, not an object
     Members members;        // added to "keySn" (and "keyId")

@@ -1,10 +1,12 @@
 // The one table of keypad report selectors: selector (and condition) -> event
-// name, packet tag and "infos" members; the keypad write results of 300, 303
-// and 304 choose their event from sub-kind tables.
+// name, packet tag and "infos" members; the keypad write results
+// (kKeyWriteResult300, kKeyWriteResult303, kKeyWriteResult304) choose their
+// event from sub-kind tables.
 #include <algorithm>
 
-#include "util/Numbers.h"
 #include "reports/keypad/KeyReport.h"
+#include "sdk/VX_SDK_KeypadReportTypes.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -19,10 +21,19 @@ constexpr KeyEventShape event(const char* fun, TagSource tag, Members members = 
     return {fun, tag, nullptr, members, false, false, true};
 }
 
-// Selector 14: "infos" starts over, so the keypad-id callback's "keyId" goes.
+// kKeyQuestionSetAnswer: "infos" starts over, so the keypad-id callback's "keyId" goes.
 constexpr KeyEventShape question(const char* fun, PacketTagSlot slot, Members members)
 {
-    return {fun, tagSlot(slot), nullptr, members, true, false, true};
+    KeyEventShape shape = event(fun, tagSlot(slot), members);
+    shape.restartInfos = true;
+    return shape;
+}
+
+// A rush answer: parked for ranking while collecting.
+constexpr KeyEventShape parked(KeyEventShape shape)
+{
+    shape.park = true;
+    return shape;
 }
 
 constexpr KeyEventShape textInfos(const char* fun, const char* infos)
@@ -32,12 +43,16 @@ constexpr KeyEventShape textInfos(const char* fun, const char* infos)
 
 constexpr KeyEventShape kNoEvent{nullptr, kNoTag, nullptr, {kEnd}, false, false, false};
 
+constexpr Member zero(const char* key) { return {key, From::Zero, 0}; }
+
 // Time, value, battery and keyNS of an answer (fields 0 and 2 are not reported).
-constexpr Members kAnswer{kAnswerTime, field("keyValue", 1), field("keyBattery", 3),
-                          field("keyNS", 4), kEnd};
-constexpr Members kQuestionAnswer{kAnswerTime, field("seq", 0), field("keyValue", 1),
-                                  field("keyBattery", 3), field("keyNS", 4), kEnd};
+// clang-format off
+constexpr Members kAnswer{kAnswerTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd};
+constexpr Members kRushAnswer{kRushTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd};
+constexpr Members kQuestionAnswer{kAnswerTime, field("seq", 0), field("keyValue", 1), field("keyBattery", 3),
+                                  field("keyNS", 4), kEnd};
 constexpr Members kCommit{kAnswerTime, field("commitok", 2), kEnd};
+// clang-format on
 
 constexpr KeyEventShape answer(const char* fun, PacketTagSlot slot)
 {
@@ -56,7 +71,8 @@ constexpr KeyEventShape resultEvent(const char* fun, PacketTagSlot slot)
 
 // ---------------------------------------------------------------- sub-kinds
 
-// Selectors 300 and 304; other sub-kinds give no event.
+// kKeyWriteResult300 and kKeyWriteResult304; other sub-kinds give no event.
+// clang-format off
 constexpr SubKindRow kWriteResults[] = {
     {2, 2, resultEvent("writeKeypadUserName", &T::writeKeypadUserName_Tag)},
     {4, 4, resultEvent("remoteKeyShutdown", &T::remoteKeyShutdown_Tag)},
@@ -65,10 +81,12 @@ constexpr SubKindRow kWriteResults[] = {
     {13, 13, resultEvent("writeKeypadCustomInfo", &T::writeKeypadCustomInfo_Tag)},
     {16, 17, resultEvent("writeKeypadTxt2", &T::writeKeypadCustomInfo_Tag)},
 };
+// clang-format on
 constexpr SubKindTable kWriteResultTable{std::begin(kWriteResults), std::end(kWriteResults),
                                          kNoEvent};
 
-// Selector 303; other sub-kinds give "err0000".
+// kKeyWriteResult303; other sub-kinds give "err0000".
+// clang-format off
 constexpr SubKindRow kKeypadWrites[] = {
     {1, 1, resultEvent("writeKeypadUserName", &T::writeKeypadUserName_Tag)},
     {2, 2, resultEvent("removeBind", &T::removeBind_Tag)},
@@ -88,6 +106,7 @@ constexpr SubKindRow kKeypadWrites[] = {
     {81, 87, resultEvent("setQuestionTypeName", &T::setSubjectName_Tag)},
     {90, 90, resultEvent(nullptr, kNoTag)},
 };
+// clang-format on
 constexpr SubKindTable kKeypadWriteTable{std::begin(kKeypadWrites), std::end(kKeypadWrites),
                                          resultEvent("err0000", kTagZero)};
 
@@ -113,60 +132,60 @@ constexpr KeyRow subKinds(int selector, const SubKindTable& table)
     return {selector, nullptr, kNoEvent, &table, false};
 }
 
+// The report text is converted from GBK before it is split.
+constexpr KeyRow fromGbk(KeyRow row)
+{
+    row.fieldsFromGbk = true;
+    return row;
+}
+
 // ---------------------------------------------------------------- selectors
 
 // Sorted by selector; the rows of one selector in the order they are tried.
+// clang-format off
 constexpr KeyRow kKeyRows[] = {
-    row(0, event("keypadHandUp", tagSlot(&T::keypadFeedbackMode_Tag)), handUp),
-    row(0, event("immediateFeedback", tagSlot(&T::keypadFeedbackMode_Tag), {field("keyValue", 1), kEnd})),
-    row(1, answer("answerBind", &T::startBind_Tag)),
-    row(4, answer("answerNumber", &T::startNumber_Tag)),
-    row(5, answer("answerTrueFalse", &T::startTrueFalse_Tag)),
-    row(9, event("answerKeyPadScan", tagSlot(&T::startKeyPadTest_Tag),
-                 {field("hModel", 0), field("ver", 2), field("keyBattery", 3), kEnd}),
+    row(kKeyFeedback, event("keypadHandUp", tagSlot(&T::keypadFeedbackMode_Tag)), handUp),
+    row(kKeyFeedback, event("immediateFeedback", tagSlot(&T::keypadFeedbackMode_Tag), {field("keyValue", 1), kEnd})),
+    row(kKeyBindAnswer, answer("answerBind", &T::startBind_Tag)),
+    row(kKeyNumberAnswer, answer("answerNumber", &T::startNumber_Tag)),
+    row(kKeyTrueFalseAnswer, answer("answerTrueFalse", &T::startTrueFalse_Tag)),
+    row(kKeyTestAnswer, event("answerKeyPadScan", tagSlot(&T::startKeyPadTest_Tag),
+                              {field("hModel", 0), field("ver", 2), field("keyBattery", 3), kEnd}),
         scanMode),
-    row(9, event("answerKeyPadTest", tagSlot(&T::startKeyPadTest_Tag),
-                 {kAnswerTime, field("hModel", 0), field("keyValue", 1), field("ver", 2),
-                  field("volt", 3), field("keyBattery", 3)})),
-    row(10, answer("answerMulQuestions", &T::startMulQuestions_Tag), multipleChoice),
-    row(10, answer("answerChoices", &T::startChoices_Tag)),
-    row(13, {"answerRushAnswer", tagSlot(&T::startRushAnswer_Tag), nullptr,
-             {kRushTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd},
-             false, true, true}),
-    row(14, question("commitokKeyPadCustomQuestions", &T::startKeyPadCustomQuestions_Tag, kCommit),
+    row(kKeyTestAnswer, event("answerKeyPadTest", tagSlot(&T::startKeyPadTest_Tag),
+                              {kAnswerTime, field("hModel", 0), field("keyValue", 1), field("ver", 2),
+                               field("volt", 3), field("keyBattery", 3)})),
+    row(kKeyChoicesAnswer, answer("answerMulQuestions", &T::startMulQuestions_Tag), multipleChoice),
+    row(kKeyChoicesAnswer, answer("answerChoices", &T::startChoices_Tag)),
+    row(kKeyRushAnswer, parked(event("answerRushAnswer", tagSlot(&T::startRushAnswer_Tag), kRushAnswer))),
+    row(kKeyQuestionSetAnswer, question("commitokKeyPadCustomQuestions", &T::startKeyPadCustomQuestions_Tag, kCommit),
         customCommit),
-    row(14, question("answerKeyPadCustomQuestions", &T::startKeyPadCustomQuestions_Tag,
-                     kQuestionAnswer),
+    row(kKeyQuestionSetAnswer, question("answerKeyPadCustomQuestions", &T::startKeyPadCustomQuestions_Tag, kQuestionAnswer),
         customQuestions),
-    row(14, question("keyPadFinalSubmit", &T::keyPadMultipleQuestions_Tag, kCommit), finalSubmit),
-    row(14, question("answerKeyPadMultipleQuestions", &T::keyPadMultipleQuestions_Tag,
-                     kQuestionAnswer),
+    row(kKeyQuestionSetAnswer, question("keyPadFinalSubmit", &T::keyPadMultipleQuestions_Tag, kCommit), finalSubmit),
+    row(kKeyQuestionSetAnswer, question("answerKeyPadMultipleQuestions", &T::keyPadMultipleQuestions_Tag, kQuestionAnswer),
         keypadQuestions),
-    row(14, question("answerTestMode", &T::startTestMode_Tag, kQuestionAnswer), testMode),
-    row(14, textInfos("answerKeyPadErr", "")),
-    row(16, event("answerVoiceFile", tagSlot(&T::startVoice_Tag),
-                  {Member{"filePath", From::WholeTextGbk, 0}, kEnd})),
-    row(205, event("voicePacketLossInfo", tagSlot(&T::startVoice_Tag),
-                   {field("voiceId", 0), field("recordTime", 1), field("shouldSendPacketNum", 2),
-                    field("actualSendPacketNum", 3), field("lossRate", 4), kEnd})),
-    row(210, answer("answerMulQuestions", &T::startMulQuestions_Tag)),
-    subKinds(300, kWriteResultTable),
-    subKinds(303, kKeypadWriteTable),
-    subKinds(304, kWriteResultTable),
-    row(305, event("NFCInfo", kTagZero, {field("state", 0), field("number", 1), kEnd})),
-    {306, nullptr,
-     event("oneKeypadUserName", tagSlot(&T::writeOneKeypadUserName_Tag),
-           {field("value", 0), field("state", 1), kEnd}),
-     nullptr, true},
-    row(307, event("answerKeyPadTest", tagSlot(&T::startKeyPadTest_Tag),
-                   {kAnswerTime, field("keyValue", 0), {"hModel", From::Zero, 0},
-                    {"ver", From::Zero, 0}, {"volt", From::Zero, 0}, {"keyBattery", From::Zero, 0}})),
-    row(600, resultEvent("writeKeypadDevice", &T::writeKeypadDevice_Tag)),
-    row(602, event("keypadHeartbeat", kTagZero,
-                   {field("hModel", 0), field("keyValue", 1), field("ver", 2), field("volt", 3), kEnd})),
-    row(925, event("answerTextAnswer", tagSlot(&T::startTextAnswer_Tag),
-                   {Member{"keyValue", From::WholeText, 0}, kEnd})),
+    row(kKeyQuestionSetAnswer, question("answerTestMode", &T::startTestMode_Tag, kQuestionAnswer), testMode),
+    row(kKeyQuestionSetAnswer, textInfos("answerKeyPadErr", "")),
+    row(kKeyVoiceFile, event("answerVoiceFile", tagSlot(&T::startVoice_Tag), {Member{"filePath", From::WholeTextGbk, 0}, kEnd})),
+    row(kKeyVoicePacketLoss, event("voicePacketLossInfo", tagSlot(&T::startVoice_Tag),
+                                   {field("voiceId", 0), field("recordTime", 1), field("shouldSendPacketNum", 2),
+                                    field("actualSendPacketNum", 3), field("lossRate", 4), kEnd})),
+    row(kKeyMultipleChoicesAnswer, answer("answerMulQuestions", &T::startMulQuestions_Tag)),
+    subKinds(kKeyWriteResult300, kWriteResultTable),
+    subKinds(kKeyWriteResult303, kKeypadWriteTable),
+    subKinds(kKeyWriteResult304, kWriteResultTable),
+    row(kKeyNfcInfo, event("NFCInfo", kTagZero, {field("state", 0), field("number", 1), kEnd})),
+    fromGbk(row(kKeyUserName, event("oneKeypadUserName", tagSlot(&T::writeOneKeypadUserName_Tag),
+                                    {field("value", 0), field("state", 1), kEnd}))),
+    row(kKeyTestValue, event("answerKeyPadTest", tagSlot(&T::startKeyPadTest_Tag),
+                             {kAnswerTime, field("keyValue", 0), zero("hModel"), zero("ver"), zero("volt"), zero("keyBattery")})),
+    row(kKeyDeviceWritten, resultEvent("writeKeypadDevice", &T::writeKeypadDevice_Tag)),
+    row(kKeyHeartbeat, event("keypadHeartbeat", kTagZero,
+                             {field("hModel", 0), field("keyValue", 1), field("ver", 2), field("volt", 3), kEnd})),
+    row(kKeyTextAnswer, event("answerTextAnswer", tagSlot(&T::startTextAnswer_Tag), {Member{"keyValue", From::WholeText, 0}, kEnd})),
 };
+// clang-format on
 
 constexpr KeyEventShape kUnknownSelector = textInfos("answerErr", "444");
 

@@ -17,34 +17,43 @@ std::string formattedTime(const char* format, float time)
 int authorizeOf(const std::string& code)
 {
     switch (leadingInt(code)) {
-    case 44: return 1;
-    case 46: return 3;
-    default: return 2;
+    case 44:
+        return 1;
+    case 46:
+        return 3;
+    default:
+        return 2;
     }
 }
 
 json memberValue(const Member& member, const ReportValues& report)
 {
     switch (member.from) {
-    case From::Field: return report.fields[member.field];
-    case From::WholeText: return report.text;
-    case From::WholeTextGbk: return gbkToUtf8(report.text);
-    case From::Time: return formattedTime("%.01f", report.time);
-    case From::RushTime: return formattedTime("%.03f", report.time);
-    case From::Zero: return "0";
-    case From::WriteResult: return writeResult(report.fields[member.field]);
-    case From::AuthorizeCode: return authorizeOf(report.fields[member.field]);
-    case From::None: break;
+    case From::Field:
+        return report.fields[member.field];
+    case From::WholeText:
+        return report.text;
+    case From::WholeTextGbk:
+        return gbkToUtf8(report.text);
+    case From::Time:
+        return formattedTime("%.01f", report.time);
+    case From::RushTime:
+        return formattedTime("%.03f", report.time);
+    case From::Zero:
+        return "0";
+    case From::WriteResult:
+        return writeResult(report.fields[member.field]);
+    case From::AuthorizeCode:
+        return authorizeOf(report.fields[member.field]);
+    case From::None:
+        break;
     }
     return nullptr;
 }
 
 }  // namespace
 
-const char* writeResult(const std::string& field)
-{
-    return field == "2" ? "OK" : "FAIL";
-}
+const char* writeResult(const std::string& field) { return field == "2" ? "OK" : "FAIL"; }
 
 void addMembers(json& infos, const Members& members, const ReportValues& report)
 {

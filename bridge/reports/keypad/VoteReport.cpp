@@ -5,8 +5,9 @@
 #include <QDebug>
 
 #include "core/AnswerModes.h"
-#include "util/Numbers.h"
 #include "core/QTVornel.h"
+#include "sdk/VX_SDK_KeypadReportTypes.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -16,13 +17,23 @@ constexpr Member kEnd{nullptr, From::None, 0};
 constexpr Members kStartMembers{field("keySn", 1), result("state", 2), kEnd};
 
 constexpr VoteRow kVoteRows[] = {
-    {301, nullptr, nullptr, kStartMembers, true},
-    {302, nullptr, nullptr, kStartMembers, true},
-    {304, "removeBind", &T::removeBind_Tag, {field("keySn", 4), result("state", 0), kEnd}, false},
-    {308, "remoteKeyShutdown", &T::remoteKeyShutdown_Tag, {field("keySn", 1), result("state", 2), kEnd},
+    {kVoteStarted301, nullptr, nullptr, kStartMembers, true},
+    {kVoteStarted302, nullptr, nullptr, kStartMembers, true},
+    {kVoteBindRemoved,
+     "removeBind",
+     &T::removeBind_Tag,
+     {field("keySn", 4), result("state", 0), kEnd},
      false},
-    {310, "keyPadAuthorize", &T::backendBind_Tag,
-     {field("keySn", 1), {"authorize", From::AuthorizeCode, 4}, kEnd}, false},
+    {kVoteShutDown,
+     "remoteKeyShutdown",
+     &T::remoteKeyShutdown_Tag,
+     {field("keySn", 1), result("state", 2), kEnd},
+     false},
+    {kVoteAuthorized,
+     "keyPadAuthorize",
+     &T::backendBind_Tag,
+     {field("keySn", 1), {"authorize", From::AuthorizeCode, 4}, kEnd},
+     false},
 };
 
 constexpr Named N = Named::No;
@@ -55,7 +66,7 @@ const AnswerStartRow* answerStartOf(int kind, int subKind)
 {
     for (const AnswerStartRow& row : kAnswerStarts) {
         if (row.subKind != subKind) continue;
-        const Named named = kind == 301 ? row.in301 : row.in302;
+        const Named named = kind == kVoteStarted301 ? row.in301 : row.in302;
         return named == Named::No ? nullptr : &row;
     }
     return nullptr;
@@ -78,7 +89,7 @@ void handleVoteReport(int baseId, int kind, const std::string& data)
         pushTx(keypadEventText(nullptr, std::nullopt, kNoTag, std::move(infos)));
         return;
     }
-    if (kind == 302 && start->in302 == Named::YesWithRushReset) resetRushAnswers();
+    if (kind == kVoteStarted302 && start->in302 == Named::YesWithRushReset) resetRushAnswers();
     pushTx(keypadEventText(start->fun, baseId, tagSlot(start->slot), std::move(infos)));
 }
 

@@ -9,10 +9,10 @@
 
 struct VoteRow {
     int kind;
-    const char* fun;    // 301 and 302: from the answer-start table
+    const char* fun;  // 301 and 302: from the answer-start table
     PacketTagSlot slot;
     Members members;
-    bool answerStart;   // the event name and slot come from the sub-kind (field 0)
+    bool answerStart;  // the event name and slot come from the sub-kind (field 0)
 };
 
 // Whether a start report kind names a sub-kind.
