@@ -1,17 +1,67 @@
 // Simulated requests of the answer-mode and keypad-management commands:
 // recorded with their arguments (texts as their bytes, lengths as passed);
 // the station acknowledges each start through the parameter callback from
-// its own thread once the request has returned (SimAnswers.cpp).
+// its own thread once the request has returned (SimAnswers.cpp), and the
+// keypads addressed report the start (SimKeypads.cpp).
+#include <cstring>
+#include <string>
+
 #include "SdkExportMacros.h"
 
 namespace {
 
+// The answer-mode number a start request starts (its keypads' answers carry
+// the sub-kind given by the start's options mode where it has one).
+struct StartedMode {
+    const char* fn;
+    int mode;
+};
+
+const StartedMode kStartedModes[] = {
+    {"Continue_Multiple_Questions_Event", 14},
+    {"QuickMatch", 40},
+    {"Start_Multiple_Questions_Event", 14},
+    {"Start_Number_Event_SN", 4},
+    {"Start_Rush_Answer_Event_SN", 13},
+    {"Start_Sign_in_Event_SN", 1},
+    {"Start_TextAnswer_Event_SN", 12},
+    {"Start_TrueFalse_Event_SN", 5},
+    {"TestMode_Event", 41},
+};
+
+// Options modes 9 and 10 of a choice start are the multiple choices (210);
+// mode 1 of the keypad test is the keypad scan (42).
+void startedMode(const std::string& fn, const vxsim::json& args, int& mode, int& eventMode)
+{
+    eventMode = 0;
+    if (fn == "Start_Choice_Event_SN") {
+        eventMode = args.at(2).get<int>();
+        mode = eventMode == 9 || eventMode == 10 ? 210 : 10;
+        return;
+    }
+    if (fn == "MockTest_Event") {
+        mode = args.at(1).get<int>() == 1 ? 42 : 9;
+        return;
+    }
+    for (const StartedMode& started : kStartedModes)
+        if (fn == started.fn) mode = started.mode;
+}
+
 // Every answer-mode start goes through here: argument 0 is the base id, and
-// for the *_SN starts argument 1 the keypad serial (0: every keypad).
-// The keypads' own start reports are to be sent from this one place.
+// for the *_SN starts argument 1 the keypad serial (0: every keypad). An
+// accepted start runs on the station, whose keypads report it.
 bool startAnswerMode(const char* fn, vxsim::json args)
 {
-    return vxsim::Station::instance().requestBool(fn, std::move(args));
+    vxsim::Station& station = vxsim::Station::instance();
+    if (!station.requestBool(fn, args)) return false;
+    const size_t length = std::strlen(fn);
+    const bool perKeypad = length > 3 && std::strcmp(fn + length - 3, "_SN") == 0;
+    int mode = 0;
+    int eventMode = 0;
+    startedMode(fn, args, mode, eventMode);
+    station.startAnswerMode(args.at(0).get<int>(),
+                            perKeypad ? args.at(1).get<unsigned long long>() : 0, mode, eventMode);
+    return true;
 }
 
 }  // namespace

@@ -206,6 +206,33 @@ TEST_F(SimKeypads, AStartToListedKeypadsBringsTheirStartReports)
     EXPECT_TRUE(delivered().empty());
 }
 
+TEST_F(SimKeypads, ExportedStartsRunTheirModeAndTheKeypadsAddressedReportThem)
+{
+    Start_Choice_Event_SN(1, kKeypad, 9, 0, 0, 0, 4, 2, 0, "");
+    EXPECT_EQ(delivered(),
+              (std::vector<Seen>{{'p', 1, 923, "1"}, {'v', 1, 302, "210,1000000001,2"}}));
+    EXPECT_TRUE(answer({{"keySn", "1000000002"}, {"value", "AB"}}).at("ok").get<bool>());
+    EXPECT_EQ(delivered(), (std::vector<Seen>{{'k', 1, 210, "0,AB,0,2.9,0", 1000000002ULL, 0, 9}}))
+        << "every keypad of the station answers the mode running there";
+
+    Start_Rush_Answer_Event_SN(0, 0, 0, 0, 0);
+    EXPECT_EQ(delivered(), (std::vector<Seen>{{'p', 1, 914, "1"}})) << "for every keypad";
+    Start_TextAnswer_Event_SN(1, 1000000003ULL, 1, 1, 0);
+    EXPECT_EQ(delivered(),
+              (std::vector<Seen>{{'p', 1, 924, "1"}, {'v', 1, 301, "12,1000000003,2"}}));
+    MockTest_Event(1, 1, 5, 5);
+    delivered();
+    EXPECT_TRUE(answer({{"keySn", "1000000001"}, {"value", ""}}).at("ok").get<bool>());
+    EXPECT_EQ(delivered(), (std::vector<Seen>{{'k', 1, 9, "K10,,V1.3,2.9", kKeypad, 0, 1}}))
+        << "the keypad scan";
+
+    control({{"op", "setResult"}, {"fn", "Start_TrueFalse_Event_SN"}, {"value", false}});
+    Start_TrueFalse_Event_SN(1, kKeypad, 0, 0, 0, 0, "");
+    EXPECT_TRUE(delivered().empty()) << "a refused start starts nothing";
+    EXPECT_TRUE(answer({{"keySn", "1000000001"}, {"value", "1"}}).at("ok").get<bool>());
+    EXPECT_EQ(delivered().at(0).type, 9) << "the scan still runs";
+}
+
 TEST_F(SimKeypads, KeypadsAnswerTheModeRunningOnTheirStation)
 {
     struct Case {
