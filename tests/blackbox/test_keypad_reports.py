@@ -99,3 +99,40 @@ def test_keypad_writes_bring_their_result_events_with_the_commands_tag(station):
     assert bridge.exchange(peer, {"fun": "writeKeypadCustomInfo", "packetTag": "C1", "baseId": 1,
                                   "params": [{"keySn": sn, "scoreMode": "2", "scoreValue": "98"}]}) == [
         event("writeKeypadCustomInfo", {"keySn": sn, "state": "OK"}, "C1")]
+
+
+CHOICE = {"optionsMode": "1", "secrecyMode": "0", "modifyMode": "0", "lessMode": "0", "options": "4",
+          "optionalN": "1"}
+
+
+def rush(key_sn, value, time_text, tag):
+    return event("answerRushAnswer", {"keyBattery": "2.9", "keyNS": "0", "keySn": key_sn, "keyValue": value,
+                                      "time": time_text}, tag)
+
+
+def test_a_question_round_trip_through_the_start_commands(station):
+    bridge, peer = station
+    k1, k2, k3 = KEYPADS
+    assert bridge.exchange(peer, {"fun": "startChoices", "baseId": 1, "packetTag": "q1", "params": CHOICE,
+                                  "keySnList": [{"keySn": k1}, {"keySn": "1000000009"}, {"keySn": k2}]}) == [
+        event("startChoices", {"state": "1"}, "q1"),
+        event("startChoices", {"keySn": k1, "state": "OK"}, "q1"),
+        event("startChoices", {"state": "1"}, "q1"),  # a keypad not on line reports nothing
+        event("startChoices", {"state": "1"}, "q1"),
+        event("startChoices", {"keySn": k2, "state": "OK"}, "q1"),
+    ]
+    bridge.sim.keypad_answer(k2, "C", 3.5)
+    bridge.sim.keypad_answer(k1, "A", 4.0)
+    assert bridge.answered(peer) == [
+        event("answerChoices", {"keyBattery": "2.9", "keyNS": "0", "keySn": k2, "keyValue": "C", "time": "3.5"}, "q1"),
+        event("answerChoices", {"keyBattery": "2.9", "keyNS": "0", "keySn": k1, "keyValue": "A", "time": "4.0"}, "q1"),
+    ]
+
+    assert bridge.exchange(peer, {"fun": "startRushAnswer", "baseId": 1, "packetTag": "r1",
+                                  "params": {"rushAnswerMode": "0", "modifyMode": "0"}}) == [
+        event("startRushAnswer", {"state": "1"}, "r1")]
+    for key_sn, value, t in ((k1, "A", 2.5), (k2, "B", 1.25), (k3, "C", 3.0)):
+        bridge.sim.keypad_answer(key_sn, value, t)
+    assert bridge.answered(peer) == [], "held for ranking"
+    assert [peer.recv(3.0) for _ in range(3)] == [rush(k2, "B", "1.250", "r1"), rush(k1, "A", "2.500", "r1"),
+                                                 rush(k3, "C", "3.000", "r1")]
