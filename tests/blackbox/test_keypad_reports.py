@@ -136,3 +136,24 @@ def test_a_question_round_trip_through_the_start_commands(station):
     assert bridge.answered(peer) == [], "held for ranking"
     assert [peer.recv(3.0) for _ in range(3)] == [rush(k2, "B", "1.250", "r1"), rush(k1, "A", "2.500", "r1"),
                                                  rush(k3, "C", "3.000", "r1")]
+
+
+def test_keypad_management_commands_bring_their_result_events(station):
+    bridge, peer = station
+    sn = KEYPADS[1]
+    listed = [{"keySn": sn}]
+
+    def run(fun, tag, params=None, **extra):
+        command = {"fun": fun, "packetTag": tag, "baseId": 1, **extra}
+        if params is not None:
+            command["params"] = params
+        return bridge.exchange(peer, command)
+
+    assert run("removeBind", "b1", listed) == [event("removeBind", {"keySn": sn, "state": "OK"}, "b1")]
+    assert run("keyPadAuthorize", "a1", {"authorize": "3"}, keySnList=listed) == [
+        event("keyPadAuthorize", {"authorize": 3, "keySn": sn}, "a1")]
+    assert run("setSubjectName", "s1", {"id": "2", "name": "数学"}, keySnList=listed) == [
+        event("setSubjectName", {"keySn": sn, "state": "OK"}, "s1")]
+    assert run("setQuestionTypeName", "t1", {"id": "0", "name": "x"}, keySnList=listed) == [
+        event("setQuestionTypeName", {"keySn": sn, "state": "OK"}, "t1")]
+    assert run("remoteKeyShutdown", "k1", listed) == [event("remoteKeyShutdown", {"keySn": sn, "state": "OK"}, "k1")]
