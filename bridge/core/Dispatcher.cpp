@@ -3,6 +3,7 @@
 // command to its destination in the dispatch table.
 #include <string>
 
+#include "core/BoundedJson.h"
 #include "core/DispatchTable.h"
 #include "core/ErrorCodes.h"
 #include "core/QTVornel.h"
@@ -57,7 +58,7 @@ bool resolveBaseSn(json& command)
 
 void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std::string& text)
 {
-    json command = json::parse(text);
+    json command = parseBounded(text);
     logTraffic("[WS_Rx]", text);
     if (isAbsent(command, "fun")) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");

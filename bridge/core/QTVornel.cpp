@@ -9,7 +9,7 @@
 #include <QDebug>
 #include <QHostAddress>
 
-#include "core/ErrorCodes.h"
+#include "core/CommandIntake.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -62,12 +62,6 @@ QString connectBaseText(const std::vector<std::string>& fields)
                         {"infos", {{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}}},
                         {"packetTag", "0"}};
     return QString::fromStdString(dumpLenient(event));
-}
-
-// Count of the commands a "baseSnList" makes.
-size_t baseSnCount(const json& list)
-{
-    return list.is_array() || list.is_object() ? list.size() : 1;
 }
 
 }  // namespace
@@ -327,29 +321,8 @@ void QTVornel::slotClient_connected()
 
 void QTVornel::takeCommand(const QString& message)
 {
-    try {
-        const std::string text = message.toUtf8().toStdString();
-        const json command = json::parse(text);
-        const auto fun = command.find("fun");
-        if (fun == command.end() || fun->is_null()) {
-            SetJsonErr(kErrBadCommand, kNoFunId, "0");
-            return;
-        }
-        const auto list = command.find("baseSnList");
-        if (list == command.end() || list->is_null()) {
-            pushRx(text);
-            return;
-        }
-        // One command per listed base station.
-        for (size_t i = 0, n = baseSnCount(*list); i < n; ++i) {
-            json single = command;
-            single.erase("baseSnList");
-            single["baseSn"] = list->at(i).get<std::string>();
-            pushRx(dumpCompact(single));
-        }
-    } catch (const std::exception&) {
-        SetJsonErr(kErrBadCommand, kNoFunId, "0");
-    }
+    takeInCommand(message.toUtf8().toStdString(),
+                  [this](std::string text) { pushRx(std::move(text)); });
 }
 
 void QTVornel::slot_textMessageReceived(QString, uint, QString message) { takeCommand(message); }

@@ -1,0 +1,17 @@
+// The intake of one text frame from a peer: the frame becomes the command
+// texts for WebS_Rx_Q, one per base station of a "baseSnList", or one error
+// event "10001" when it cannot be a command.
+#pragma once
+
+#include <functional>
+#include <string>
+
+using CommandSink = std::function<void(std::string)>;
+
+// Hands the command texts of one frame to queue, in order. Refused with
+// "10001" (SetJsonErr): a text that is not JSON or is nested too deeply, a
+// value without "fun" (or with a null one), a "baseSnList" that is neither an
+// array nor an empty object, an element that is not a text (the copies before
+// it stay queued), and a list whose copies together would pass the split
+// bound (nothing queued).
+void takeInCommand(const std::string& text, const CommandSink& queue);

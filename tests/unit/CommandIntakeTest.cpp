@@ -1,0 +1,122 @@
+// The intake of frames: what reaches the request queue and what is refused.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+#include "core/CommandIntake.h"
+#include "core/PeerLimits.h"
+#include "core/Protocol.h"
+
+namespace {
+
+using testsupport::drainTx;
+
+struct Intake {
+    std::vector<std::string> queued;  // texts for WebS_Rx_Q
+    std::vector<std::string> events;  // events queued on WebS_Tx_Q
+};
+
+Intake takeIn(const std::string& text)
+{
+    drainTx();
+    Intake result;
+    takeInCommand(text, [&](std::string command) { result.queued.push_back(std::move(command)); });
+    result.events = drainTx();
+    return result;
+}
+
+const std::vector<std::string> kRefused{errorEventText("10001", 0, "0")};
+
+std::string brackets(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+}  // namespace
+
+TEST(CommandIntake, RefusesWhatCannotBeACommandWithOne10001)
+{
+    const std::string cases[] = {
+        "not json",
+        "null",
+        "[1,2]",
+        R"({"baseId":1,"packetTag":"5"})",
+        R"({"fun":null})",
+        R"({"fun":"heartBeat","baseSnList":"2100000001"})",
+        R"({"fun":"heartBeat","baseSnList":{"a":"b"}})",
+        // nested too deeply: in the tag, in "params", beside "baseSnList"
+        R"({"fun":"heartBeat","packetTag":)" + brackets(10000) + "}",
+        R"({"fun":"writeBaseStationTitle","params":{"value":)" + brackets(65) + "}}",
+        R"({"fun":"heartBeat","baseSnList":["a"],"x":)" + brackets(64) + "}",
+    };
+    for (const std::string& text : cases) {
+        const Intake intake = takeIn(text);
+        EXPECT_TRUE(intake.queued.empty()) << text.substr(0, 80);
+        EXPECT_EQ(intake.events, kRefused) << text.substr(0, 80);
+    }
+}
+
+TEST(CommandIntake, QueuesACommandAsReceived)
+{
+    const std::string cases[] = {
+        R"({ "fun" : 7 })",  // the dispatcher judges "fun"
+        R"({"fun":"heartBeat","baseSnList":null})",
+        // the deepest a command may be: the document and 63 levels inside it
+        R"({"fun":"heartBeat","packetTag":)" + brackets(63) + "}",
+    };
+    for (const std::string& text : cases) {
+        const Intake intake = takeIn(text);
+        EXPECT_EQ(intake.queued, std::vector<std::string>{text});
+        EXPECT_TRUE(intake.events.empty());
+    }
+}
+
+TEST(CommandIntake, SplitsABaseSnListIntoOneCommandPerStation)
+{
+    Intake intake = takeIn(R"({"fun":"heartBeat","baseSn":"old","baseSnList":["A","B"],"z":1})");
+    EXPECT_EQ(intake.queued,
+              (std::vector<std::string>{R"({"baseSn":"A","fun":"heartBeat","z":1})",
+                                        R"({"baseSn":"B","fun":"heartBeat","z":1})"}));
+    EXPECT_TRUE(intake.events.empty());
+
+    // an element that is not a text ends the split after the copies before it
+    intake = takeIn(R"({"fun":"heartBeat","baseSnList":["A",7,"B"]})");
+    EXPECT_EQ(intake.queued, std::vector<std::string>{R"({"baseSn":"A","fun":"heartBeat"})"});
+    EXPECT_EQ(intake.events, kRefused);
+
+    for (const char* empty : {"[]", "{}"}) {
+        intake = takeIn(std::string(R"({"fun":"heartBeat","baseSnList":)") + empty + "}");
+        EXPECT_TRUE(intake.queued.empty());
+        EXPECT_TRUE(intake.events.empty());
+    }
+}
+
+TEST(CommandIntake, ALongBaseSnListIsSplitWhole)
+{
+    constexpr int kEntries = 20000;
+    std::string text = R"({"fun":"heartBeat","packetTag":"t","baseSnList":[)";
+    for (int i = 0; i < kEntries; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    text += "]}";
+    const Intake intake = takeIn(text);
+    ASSERT_EQ(intake.queued.size(), size_t(kEntries));
+    EXPECT_EQ(intake.queued.back(), R"({"baseSn":"19999","fun":"heartBeat","packetTag":"t"})");
+    EXPECT_TRUE(intake.events.empty());
+}
+
+TEST(CommandIntake, AListWhoseCopiesWouldPassTheSplitBoundIsRefusedWhole)
+{
+    const size_t pad = peerlimits::kMaxSplitCommandBytes / 64;
+    const auto copiesOf = [&](int entries) {
+        std::string text =
+            R"({"fun":"heartBeat","pad":")" + std::string(pad, 'p') + R"(","baseSnList":[)";
+        for (int i = 0; i < entries; ++i) text += i ? ",\"s\"" : "\"s\"";
+        drainTx();
+        int copies = 0;
+        takeInCommand(text + "]}", [&](std::string) { ++copies; });
+        return copies;
+    };
+    EXPECT_EQ(copiesOf(60), 60);
+    EXPECT_TRUE(drainTx().empty());
+    EXPECT_EQ(copiesOf(70), 0);
+    EXPECT_EQ(drainTx(), kRefused);
+}
