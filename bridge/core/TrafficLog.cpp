@@ -1,28 +1,21 @@
 #include "core/TrafficLog.h"
 
+#include "core/BoundedJson.h"
+#include "core/PeerLimits.h"
 #include "core/Protocol.h"
 #include "sdk/VX_SDK.h"
 
 namespace {
 
-// Fields whose values never reach the traffic log: the command or event
-// ("fun"), the container that holds the field, and its key. Commands carry
-// their values in "params", the events that answer them in "infos".
-struct SecretField {
-    const char* fun;
-    const char* container;
-    const char* key;
+// Commands and events that carry a secret. Whatever shape a peer gives them,
+// nothing inside their "params" (commands) or "infos" (events) is logged.
+constexpr const char* kSecretFuns[] = {
+    "writeKeyboardLoginPW", "baseStationKeyboardLoginPW", "writeBaseStationVotePassWord",
+    "checkVotePassWord",    "baseStationVotePassWord",    "writeBaseStationAES",
+    "baseStationAES",
 };
 
-constexpr SecretField kSecretFields[] = {
-    {"writeKeyboardLoginPW", "params", "value"},
-    {"baseStationKeyboardLoginPW", "infos", "value"},
-    {"writeBaseStationVotePassWord", "params", "value"},
-    {"checkVotePassWord", "params", "value"},
-    {"baseStationVotePassWord", "infos", "value"},
-    {"writeBaseStationAES", "params", "value"},
-    {"baseStationAES", "infos", "value"},
-};
+constexpr const char* kSecretContainers[] = {"params", "infos"};
 
 constexpr const char* kMask = "***";
 
@@ -31,36 +24,43 @@ constexpr const char* kMask = "***";
 bool mayHoldSecret(const std::string& text)
 {
     if (text.find("\\u") != std::string::npos) return true;
-    for (const SecretField& field : kSecretFields)
-        if (text.find(field.fun) != std::string::npos) return true;
+    for (const char* fun : kSecretFuns)
+        if (text.find(fun) != std::string::npos) return true;
     return false;
 }
 
-// Masks the listed fields of one document; true when anything was masked.
-bool maskFields(json& document)
+bool isSecretFun(const json& document)
 {
     const auto fun = document.find("fun");
     if (fun == document.end() || !fun->is_string()) return false;
-    bool masked = false;
-    for (const SecretField& field : kSecretFields) {
-        if (*fun != field.fun) continue;
-        const auto container = document.find(field.container);
-        if (container == document.end() || !container->is_object()) continue;
-        const auto value = container->find(field.key);
-        if (value == container->end()) continue;
-        *value = kMask;
-        masked = true;
+    for (const char* name : kSecretFuns)
+        if (*fun == name) return true;
+    return false;
+}
+
+// Every value inside, at any depth, becomes the mask; keys and shape stay.
+void maskAll(json& value)
+{
+    if (value.is_structured()) {
+        for (json& inner : value) maskAll(inner);
+    } else if (!value.is_null()) {
+        value = kMask;
     }
-    return masked;
 }
 
 }  // namespace
 
 std::string maskSecrets(const std::string& text)
 {
-    if (!mayHoldSecret(text)) return text;
+    if (!mayHoldSecret(text) || !nestingWithin(text, peerlimits::kMaxCommandDepth)) return text;
     json document = json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !maskFields(document)) return text;
+    if (document.is_discarded() || !document.is_object() || !isSecretFun(document)) return text;
+    for (const char* key : kSecretContainers) {
+        const auto container = document.find(key);
+        if (container != document.end()) maskAll(*container);
+    }
+    // Written from the document even when nothing was masked: the text may
+    // hold a second, overridden copy of a key.
     return dumpLenient(document);
 }
 

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The text as it may be logged: values of secret fields masked.
+// The text as it may be logged: for a command or event that carries a secret,
+// every value inside its "params" and "infos" masked; any other text unchanged.
 std::string maskSecrets(const std::string& text);
 
 // Logs prefix + the masked text through LogTxt_WS.

@@ -1,5 +1,6 @@
-"""Peers that try to exhaust the bridge: deep nesting, huge lists. Each is
-refused or contained, and the bridge goes on serving everybody else."""
+"""Peers that try to exhaust the bridge: deep nesting, huge lists, secrets in
+odd shapes. Each is refused or contained, and the bridge goes on serving
+everybody else."""
 
 import pytest
 
@@ -55,3 +56,38 @@ def test_a_long_base_sn_list_is_split_without_holding_up_other_peers(bridge, pee
     answer = compact({"fun": "heartBeat", "packetTag": "many"})
     assert peer.barrier() == [answer] * len(serials)
     other.barrier()  # it gets the answers sent after it came, then its own
+
+
+# --------------------------------------------------------------- secrets
+
+
+@pytest.mark.parametrize("params", [
+    ["s3cret-A"],
+    {"Value": "s3cret-A", "value": "1"},
+    "s3cret-A",
+    {"value": {"deeper": ["s3cret-A"]}},
+])
+def test_every_text_in_the_params_of_a_secret_command_is_masked(bridge, peer, params):
+    command = {"fun": "writeKeyboardLoginPW", "baseId": 1, "packetTag": "sec", "params": params}
+    bridge.run_command(peer, command)
+    log = bridge.traffic_log()
+    assert "s3cret-A" not in log
+    assert "[WS_Rx]" + compact(dict(command, params=masked(params))) + "\n" in log
+
+
+def masked(value):
+    if isinstance(value, dict):
+        return {k: masked(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [masked(v) for v in value]
+    return "***"
+
+
+def test_a_key_given_twice_does_not_leak_its_first_value(bridge, peer):
+    text = ('{"fun":"checkVotePassWord","baseId":1,"packetTag":"sec",'
+            '"params":{"value":"s3cret-B"},"params":{"value":"2"}}')
+    bridge.run_command(peer, text)
+    log = bridge.traffic_log()
+    assert "s3cret-B" not in log
+    assert "[WS_Rx]" + compact({"baseId": 1, "fun": "checkVotePassWord", "packetTag": "sec",
+                                "params": {"value": "***"}}) + "\n" in log
