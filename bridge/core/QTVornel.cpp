@@ -10,6 +10,7 @@
 #include <QHostAddress>
 
 #include "core/CommandIntake.h"
+#include "core/PeerLimits.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -62,6 +63,19 @@ QString connectBaseText(const std::vector<std::string>& fields)
                         {"infos", {{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}}},
                         {"packetTag", "0"}};
     return QString::fromStdString(dumpLenient(event));
+}
+
+// Says, once a peer is there, how many held events the send queue's bound
+// dropped while none was.
+void reportDroppedEvents()
+{
+    const size_t dropped = takeDroppedTx();
+    if (dropped == 0) return;
+    const QString line = QString("Dropped the %1 oldest held events (more than %2 MiB waited)")
+                             .arg(dropped)
+                             .arg(peerlimits::kMaxHeldEventBytes / peerlimits::kMiB);
+    logLine(line);
+    qDebug().noquote() << line;
 }
 
 }  // namespace
@@ -286,6 +300,7 @@ QString QTVornel::sendConnectedBases(const std::string& baseList,
 void QTVornel::slot_newconncted(QString ip, int port)
 {
     logLine("新的客户端连接:" + ip + "-" + QString::number(port));
+    reportDroppedEvents();
     try {
         m_WSServer->slot_sendData(ip, port, greetingText());
         if (b_ClientSeen == 0) {
@@ -305,6 +320,7 @@ void QTVornel::slot_newconncted(QString ip, int port)
 void QTVornel::slotClient_connected()
 {
     b_ClientSeen = 1;
+    reportDroppedEvents();
     try {
         const std::string bases = GetConnectBase();
         m_WSClient->slot_sendTextMessage(greetingText());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/PeerLimits.h"
 #include "util/Numbers.h"
 
 namespace {
@@ -18,6 +19,10 @@ std::condition_variable& txWake = leaked<std::condition_variable>();
 std::condition_variable& rushWake = leaked<std::condition_variable>();
 std::mutex& exitMutex = leaked<std::mutex>();
 std::condition_variable& exitWake = leaked<std::condition_variable>();
+
+// Bytes of the texts on WebS_Tx_Q, under hMutex_WebS_Tx_Q.
+size_t txBytes = 0;
+std::atomic<size_t> txDropped{0};
 }  // namespace
 
 std::mutex& hMutex_WebS_Tx_Q = leaked<std::mutex>();
@@ -42,10 +47,19 @@ std::atomic<int> ThreadExit{0};
 
 void pushTx(std::string text)
 {
+    size_t dropped = 0;
     {
         std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+        txBytes += text.size();
         WebS_Tx_Q.push_back(std::move(text));
+        // The newest text always stays, so the queue is never emptied here.
+        while (txBytes > peerlimits::kMaxHeldEventBytes && WebS_Tx_Q.size() > 1) {
+            txBytes -= WebS_Tx_Q.front().size();
+            WebS_Tx_Q.pop_front();
+            ++dropped;
+        }
     }
+    if (dropped > 0) txDropped.fetch_add(dropped);
     txWake.notify_one();
 }
 
@@ -58,6 +72,7 @@ bool popTx(std::string& text, int timeoutMs)
     if (WebS_Tx_Q.empty()) return false;
     text = std::move(WebS_Tx_Q.front());
     WebS_Tx_Q.pop_front();
+    txBytes -= text.size();
     return true;
 }
 
@@ -65,7 +80,10 @@ void clearTx()
 {
     std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
     WebS_Tx_Q.clear();
+    txBytes = 0;
 }
+
+size_t takeDroppedTx() { return txDropped.exchange(0); }
 
 void wakeTxWaiters()
 {

@@ -127,10 +127,14 @@ private:
 extern std::mutex& hMutex_WebS_Tx_Q;
 extern std::deque<std::string>& WebS_Tx_Q;
 
+// Appends a text; past the held-events bound the oldest texts are dropped
+// (and counted) until the queue fits again.
 void pushTx(std::string text);
 // Waits up to timeoutMs for a text; false when none came (or on shutdown).
 bool popTx(std::string& text, int timeoutMs);
 void clearTx();
+// How many texts the bound dropped since the last call.
+size_t takeDroppedTx();
 // Wakes every thread that waits on the send queue (new client, shutdown).
 void wakeTxWaiters();
 

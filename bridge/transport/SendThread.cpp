@@ -11,6 +11,7 @@
 #include "core/TrafficLog.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
+#include "transport/SendBacklog.h"
 #include "transport/WebSocketClientManager.h"
 #include "transport/WebSocketServerManager.h"
 #include "util/Numbers.h"
@@ -41,11 +42,15 @@ std::string withBaseSn(json event)
 
 void sendToPeer(QTVornel* app, const std::string& text)
 {
+    waitForSendRoom();
     const QString message = QString::fromStdString(text);
-    if (app->role == "client")
+    if (app->role == "client") {
         app->m_WSClient->slot_sendDataInThread(message);
-    else
+        countHandedOver(app->m_WSClient, text.size());
+    } else {
         app->m_WSServer->slot_sendDataInThread(message);
+        countHandedOver(app->m_WSServer, text.size());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include "transport/PeerSocketLimits.h"
+
 namespace {
 
 QString sourceName() { return QFileInfo(__FILE__).fileName(); }
@@ -60,6 +62,7 @@ void WebSocketClientManager::slot_start()
                 &WebSocketClientManager::slot_textMessageReceived);
         connect(m_socket, &QWebSocket::binaryMessageReceived, this,
                 &WebSocketClientManager::slot_binaryDataReceived);
+        limitIncoming(*m_socket);
     }
     m_running = true;
 }
@@ -81,6 +84,7 @@ void WebSocketClientManager::slot_sendTextMessage(QString message)
 {
     if (!checkRunning(__LINE__, "slot_sendTextMessage")) return;
     m_socket->sendTextMessage(message);
+    checkBacklog();
     emit signal_sendTextMessageResult(true);
 }
 
@@ -88,7 +92,18 @@ void WebSocketClientManager::slot_sendBinaryMessage(QByteArray data)
 {
     if (!checkRunning(__LINE__, "slot_sendBinaryMessage")) return;
     m_socket->sendBinaryMessage(data);
+    checkBacklog();
     emit signal_sendBinaryMessageResult(true);
+}
+
+// Events wait on the send queue (bounded) while the connection is down.
+void WebSocketClientManager::checkBacklog()
+{
+    if (!m_connected.load() || !tooSlow(*m_socket)) return;
+    m_connected = false;
+    const unsigned connection = m_connections;
+    dropSlowPeer(*m_socket, m_socket->requestUrl().toString(),
+                 [this, connection] { return m_connections == connection; });
 }
 
 void WebSocketClientManager::slot_sendDataInThread(QString message)
@@ -112,6 +127,7 @@ void WebSocketClientManager::slot_stopInThread()
 
 void WebSocketClientManager::slot_connected()
 {
+    ++m_connections;
     m_connected = true;
     qDebug().noquote() << sourceName() << __LINE__ << "connected";
     emit signal_connected();

@@ -56,9 +56,13 @@ protected slots:
 private:
     // False (after the debug line) when the manager is not running.
     bool checkRunning(int line, const char* slot) const;
+    // After a send: a server that leaves too much unsent is dropped.
+    void checkBacklog();
 
     bool m_running = false;
     QString m_url;
     std::atomic<bool> m_connected{false};
+    // Counts connections, so that a late cut spares a newer one.
+    unsigned m_connections = 0;
     QWebSocket* m_socket = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QWebSocket>
 
+#include "transport/PeerSocketLimits.h"
+
 namespace {
 
 QString clientKey(const QString& ip, int port) { return QString("%1-%2").arg(ip).arg(port); }
@@ -87,22 +89,37 @@ QWebSocket* WebSocketServerManager::clientAt(const QString& ip, int port) const
 
 void WebSocketServerManager::slot_sendData(QString ip, int port, QString message)
 {
-    if (QWebSocket* socket = clientAt(ip, port)) socket->sendTextMessage(message);
+    if (QWebSocket* socket = clientAt(ip, port)) {
+        socket->sendTextMessage(message);
+        checkBacklog(socket);
+    }
 }
 
 void WebSocketServerManager::slot_sendData(QString ip, int port, QByteArray data)
 {
-    if (QWebSocket* socket = clientAt(ip, port)) socket->sendBinaryMessage(data);
+    if (QWebSocket* socket = clientAt(ip, port)) {
+        socket->sendBinaryMessage(data);
+        checkBacklog(socket);
+    }
 }
 
+// The broadcasts walk a copy: a client that is dropped leaves m_clients.
 void WebSocketServerManager::slot_sendData(QString message)
 {
-    for (QWebSocket* socket : qAsConst(m_clients)) socket->sendTextMessage(message);
+    const QList<QWebSocket*> sockets = m_clients.values();
+    for (QWebSocket* socket : sockets) {
+        socket->sendTextMessage(message);
+        checkBacklog(socket);
+    }
 }
 
 void WebSocketServerManager::slot_sendData(QByteArray data)
 {
-    for (QWebSocket* socket : qAsConst(m_clients)) socket->sendBinaryMessage(data);
+    const QList<QWebSocket*> sockets = m_clients.values();
+    for (QWebSocket* socket : sockets) {
+        socket->sendBinaryMessage(data);
+        checkBacklog(socket);
+    }
 }
 
 void WebSocketServerManager::slot_sendDataInThread(QString message)
@@ -129,6 +146,7 @@ void WebSocketServerManager::slot_newConnection()
 {
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket) return;
+    limitIncoming(*socket);
     connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &WebSocketServerManager::slot_error);
@@ -145,8 +163,8 @@ void WebSocketServerManager::slot_newConnection()
 }
 
 // Removes the entry of this very socket (a later connection from the same
-// address and port keeps its own) and releases the socket.
-void WebSocketServerManager::forgetClient(QWebSocket* socket)
+// address and port keeps its own).
+void WebSocketServerManager::removeClientEntries(QWebSocket* socket)
 {
     for (auto entry = m_clients.begin(); entry != m_clients.end();) {
         if (entry.value() == socket)
@@ -154,9 +172,24 @@ void WebSocketServerManager::forgetClient(QWebSocket* socket)
         else
             ++entry;
     }
-    m_peers.remove(socket);
     updateCount();
+}
+
+void WebSocketServerManager::forgetClient(QWebSocket* socket)
+{
+    removeClientEntries(socket);
+    m_peers.remove(socket);
     socket->deleteLater();
+}
+
+// A dropped client gets nothing more and no longer counts; it is forgotten
+// for good once its connection ends.
+void WebSocketServerManager::checkBacklog(QWebSocket* socket)
+{
+    if (!tooSlow(*socket)) return;
+    const Peer peer = peerOf(socket);
+    removeClientEntries(socket);
+    dropSlowPeer(*socket, clientKey(peer.ip, peer.port));
 }
 
 void WebSocketServerManager::slot_disconnected()

@@ -73,7 +73,10 @@ private:
     // The peer as it was when it connected (a closed socket forgets it).
     Peer peerOf(QWebSocket* socket) const;
     QWebSocket* clientAt(const QString& ip, int port) const;
+    void removeClientEntries(QWebSocket* socket);
     void forgetClient(QWebSocket* socket);
+    // After a send: a client that leaves too much unsent is dropped.
+    void checkBacklog(QWebSocket* socket);
     void updateCount();
 
     QString m_serverName;

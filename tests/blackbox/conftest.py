@@ -1,6 +1,6 @@
 import pytest
 
-from harness import Bridge
+from harness import Bridge, PeerServer
 
 
 @pytest.fixture
@@ -31,3 +31,19 @@ def peer(bridge):
     p = bridge.connect()
     p.recv()
     return p
+
+
+@pytest.fixture
+def server():
+    """Factory: server(**options) makes a PeerServer (start() it); all are
+    stopped after the test."""
+    servers = []
+
+    def make(**kwargs):
+        s = PeerServer(**kwargs)
+        servers.append(s)
+        return s
+
+    yield make
+    for s in servers:
+        s.stop()

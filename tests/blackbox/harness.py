@@ -5,6 +5,7 @@ its control socket (see platform/keypad-sdk/PROTOCOL.md)."""
 import asyncio
 import json
 import os
+import queue
 import shutil
 import signal
 import socket
@@ -169,10 +170,12 @@ class Sim:
 # --------------------------------------------------------------------- peer
 
 
-async def open_websocket(url):
+async def open_websocket(url, **options):
     """Opens a client connection. Made inside the running loop, so that
-    websockets binds it to that loop and not to a default one."""
-    return await websockets.connect(url, ping_interval=None, max_size=None)
+    websockets binds it to that loop and not to a default one. options go to
+    websockets.connect (origin=..., max_queue=...)."""
+    options = dict({"ping_interval": None, "max_size": None}, **options)
+    return await websockets.connect(url, **options)
 
 
 class Peer:
@@ -323,9 +326,10 @@ class Bridge:
         return path.read_text("utf-8", "replace") if path.exists() else ""
 
     # -- peers
-    def connect(self, timeout=DEFAULT_TIMEOUT):
-        ws = self._loop.run_until_complete(asyncio.wait_for(
-            open_websocket(f"ws://127.0.0.1:{self.port}"), timeout))
+    def connect(self, timeout=DEFAULT_TIMEOUT, url=None, **options):
+        """A new peer of this bridge (by default on ws://127.0.0.1:port)."""
+        url = url or f"ws://127.0.0.1:{self.port}"
+        ws = self._loop.run_until_complete(asyncio.wait_for(open_websocket(url, **options), timeout))
         peer = Peer(self._loop, ws)
         self._peers.append(peer)
         return peer
@@ -365,6 +369,84 @@ class Bridge:
         self._loop.close()
         shutil.rmtree(self.dir, ignore_errors=True)
         shutil.rmtree(self.control_path.parent, ignore_errors=True)
+
+
+# --------------------------------------------------------------------- client role
+
+
+class PeerServer:
+    """A WebSocket server for the bridge's client role, on a thread of its own.
+    Records each connection, every text it receives and how each connection
+    was closed. options go to websockets.serve (max_queue=..., ...); with
+    read=False a connection's messages are not read (a stalled reader)."""
+
+    def __init__(self, port=None, read=True, **options):
+        self.port = port or free_port()
+        self.connections = []
+        self.received = queue.Queue()
+        self.closes = queue.Queue()
+        self._read = read
+        self._options = dict({"ping_interval": None, "max_size": None}, **options)
+        self._resume = None
+        self._loop = asyncio.new_event_loop()
+        self._ready = threading.Event()
+        self._stop = None
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def start(self):
+        self._thread.start()
+        assert self._ready.wait(10)
+        return self
+
+    def _run(self):
+        asyncio.set_event_loop(self._loop)
+        self._stop = self._loop.create_future()
+        self._resume = asyncio.Event()
+        if self._read:
+            self._resume.set()
+        self._loop.run_until_complete(self._serve())
+
+    async def _serve(self):
+        async with websockets.serve(self._handle, "127.0.0.1", self.port, **self._options):
+            self._ready.set()
+            await self._stop
+
+    async def _handle(self, ws, path=None):
+        index = len(self.connections)
+        self.connections.append(ws)
+        await self._resume.wait()
+        try:
+            async for message in ws:
+                self.received.put((index, message))
+        except websockets.ConnectionClosed as closed:
+            self.closes.put((index, closed.rcvd.code if closed.rcvd else None,
+                             closed.rcvd.reason if closed.rcvd else None))
+            return
+        self.closes.put((index, ws.close_code, ws.close_reason))
+
+    def resume_reading(self):
+        self._loop.call_soon_threadsafe(self._resume.set)
+
+    def next_message(self, timeout=10):
+        return self.received.get(timeout=timeout)
+
+    def next_close(self, timeout=10):
+        """(connection index, close code, reason) of the next connection closed."""
+        return self.closes.get(timeout=timeout)
+
+    def send(self, index, text):
+        asyncio.run_coroutine_threadsafe(self.connections[index].send(text), self._loop).result(10)
+
+    def stop(self):
+        if self._stop is not None:
+            self._loop.call_soon_threadsafe(self._stop.set_result, None)
+            self._thread.join(10)
+
+
+def client_bridge(make_bridge, port, **settings):
+    """A bridge in the client role, connecting to 127.0.0.1:port."""
+    bridge = make_bridge(start=False, config=dict({"role": "client", "port": str(port)}, **settings))
+    return bridge.start()
 
 
 # --------------------------------------------------------------------- shared

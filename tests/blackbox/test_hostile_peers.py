@@ -1,10 +1,18 @@
-"""Peers that try to exhaust the bridge: deep nesting, huge lists, secrets in
-odd shapes. Each is refused or contained, and the bridge goes on serving
-everybody else."""
+"""Peers that try to exhaust the bridge: deep nesting, huge frames and lists,
+readers that stop, secrets in odd shapes. Each is refused or contained, and
+the bridge goes on serving everybody else."""
+
+import asyncio
 
 import pytest
+import websockets
 
-from harness import compact, error_event
+from harness import client_bridge, compact, error_event, open_websocket, wait_until
+
+MiB = 1 << 20
+MAX_MESSAGE = 4 * MiB      # largest incoming message
+MAX_UNSENT = 64 * MiB      # unsent bytes a reader may leave behind
+MAX_HELD = 64 * MiB        # event texts held while no client is connected
 
 
 def deep(levels):
@@ -17,6 +25,21 @@ def still_serves(bridge):
     assert fresh.recv_json()["fun"] == "getSdkVer"
     fresh.barrier()
     fresh.close()
+
+
+def sanitized(bridge):
+    """Whether the bridge runs with a sanitizer, whose own memory grows with
+    what passes through (shadow, quarantine)."""
+    with open(f"/proc/{bridge.proc.pid}/maps") as maps:
+        return any("libasan" in line or "libtsan" in line for line in maps)
+
+
+def memory_mib(bridge, field):
+    with open(f"/proc/{bridge.proc.pid}/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError(f"no {field}")
 
 
 # --------------------------------------------------------------- nesting depth
@@ -56,6 +79,166 @@ def test_a_long_base_sn_list_is_split_without_holding_up_other_peers(bridge, pee
     answer = compact({"fun": "heartBeat", "packetTag": "many"})
     assert peer.barrier() == [answer] * len(serials)
     other.barrier()  # it gets the answers sent after it came, then its own
+
+
+# --------------------------------------------------------------- message size
+
+
+def close_code_of(send):
+    """The close code the bridge sent when send() ran into a closed connection."""
+    try:
+        send()
+    except websockets.ConnectionClosed as closed:
+        return closed.rcvd.code if closed.rcvd else None
+    raise AssertionError("the connection stayed open")
+
+
+@pytest.mark.parametrize("how", ["one frame", "fragments"])
+def test_a_message_over_the_limit_closes_that_connection_with_1009(bridge, peer, how):
+    big = '{"fun":"heartBeat","packetTag":"' + "x" * (16 * MiB) + '"}'
+    if how == "one frame":
+        message = big
+    else:  # frames under the limit that add up to more
+        message = [big[i:i + MiB] for i in range(0, 5 * MiB, MiB)]
+    base_rss = memory_mib(bridge, "VmRSS")
+
+    def send():
+        peer.send(message)
+        peer.recv()
+
+    assert close_code_of(send) == 1009
+    if not sanitized(bridge):  # the frame was refused, not taken in first
+        assert memory_mib(bridge, "VmHWM") - base_rss < 16
+    still_serves(bridge)
+
+
+def test_a_message_just_under_the_limit_is_taken(bridge, peer):
+    tag = "x" * (MAX_MESSAGE - 100)
+    peer.send({"fun": "heartBeat", "packetTag": tag})
+    assert peer.recv() == compact({"fun": "heartBeat", "packetTag": tag})
+
+
+def test_the_client_role_refuses_a_message_over_the_limit(make_bridge, server):
+    srv = server().start()
+    client_bridge(make_bridge, srv.port)
+    srv.next_message()  # the greeting
+    srv.next_message()  # the base station
+    with pytest.raises(websockets.ConnectionClosed):
+        srv.send(0, "x" * (MAX_MESSAGE + 1))
+    assert srv.next_close()[:2] == (0, 1009)
+
+
+# --------------------------------------------------------------- slow readers
+
+EVENT_DATA = "x" * (16 * 1024)
+BATCH = 500
+BATCHES = 32  # 256 MiB of events, four times what a reader may leave unsent
+
+
+def slow_reader_event(tag="0"):
+    return compact({"baseId": 1, "fun": "writeKeyboardPauseSleep", "infos": {"value": EVENT_DATA},
+                    "packetTag": tag})
+
+
+def test_a_reader_that_stops_is_dropped_while_the_others_are_served(bridge):
+    """One client stops reading while events flow; another reads them all.
+    The test injects a batch only once the reading client has taken all but
+    the last one, so that no event is held back for it."""
+    event = slow_reader_event()
+    url = f"ws://127.0.0.1:{bridge.port}"
+    base_rss = memory_mib(bridge, "VmRSS")
+
+    async def scenario():
+        # websockets stops reading the socket once one message waits
+        slow = await open_websocket(url, max_queue=1, read_limit=1 << 12)
+        await slow.recv()
+        fast = await open_websocket(url)
+        await fast.recv()
+        await fast.recv()  # the base station of a later client
+        loop = asyncio.get_running_loop()
+        received = 0
+
+        async def inject():
+            for k in range(BATCHES):
+                while received < (k - 1) * BATCH:
+                    await asyncio.sleep(0.005)
+                await loop.run_in_executor(
+                    None, lambda: bridge.sim.inject_param(1, 53, EVENT_DATA, count=BATCH))
+
+        async def read_fast():
+            nonlocal received
+            while received < BATCH * BATCHES:
+                text = await asyncio.wait_for(fast.recv(), 30)
+                assert text == event
+                received += 1
+            # its own commands are still answered
+            await fast.send(compact({"fun": "heartBeat", "packetTag": "still"}))
+            return await asyncio.wait_for(fast.recv(), 10)
+
+        async def drain_slow():
+            port = slow.local_address[1]
+            for _ in range(6000):
+                if any(f"Closing 127.0.0.1-{port} (too slow:" in line for line in bridge.output_lines()):
+                    break
+                await asyncio.sleep(0.01)
+            else:
+                raise AssertionError("the reader that stopped was not dropped")
+            taken = 0
+            try:
+                while True:
+                    assert await asyncio.wait_for(slow.recv(), 30) == event
+                    taken += 1
+            except websockets.ConnectionClosed as closed:
+                return taken, closed.rcvd
+
+        _, answer, (taken, close) = await asyncio.gather(inject(), read_fast(), drain_slow())
+        await fast.close()
+        return answer, taken, close
+
+    answer, taken, close = bridge._loop.run_until_complete(asyncio.wait_for(scenario(), 120))
+    assert answer == compact({"fun": "heartBeat", "packetTag": "still"})
+    assert (close.code, close.reason) == (1008, "too slow")
+    # what was unsent when it was dropped, and not much more
+    assert MAX_UNSENT / len(event) < taken < BATCH * BATCHES / 2
+    if not sanitized(bridge):
+        # the dropped reader's unsent bytes, the events on their way, room to
+        # spare; without the bound that reader alone would hold most of 256 MiB
+        assert memory_mib(bridge, "VmHWM") - base_rss < 2.5 * MAX_UNSENT / MiB
+    still_serves(bridge)
+
+
+def test_the_client_role_drops_a_server_that_stops_reading(make_bridge, server):
+    srv = server(read=False, max_queue=1, read_limit=1 << 12).start()
+    bridge = client_bridge(make_bridge, srv.port)
+    wait_until(lambda: srv.connections, what="the bridge to connect")
+    for _ in range(12):
+        bridge.sim.inject_param(1, 53, EVENT_DATA, count=BATCH)
+    bridge.wait_output("(too slow:")
+    srv.resume_reading()
+    index, code, reason = srv.next_close(timeout=20)
+    assert (index, code, reason) == (0, 1008, "too slow")
+
+
+def test_events_held_without_a_client_are_bounded_oldest_dropped_first(bridge):
+    old, new = "o" * (64 * 1024), "n" * (64 * 1024)
+    old_event = compact({"baseId": 1, "fun": "writeKeyboardPauseSleep", "infos": {"value": old},
+                         "packetTag": "0"})
+    new_event = old_event.replace(old, new)
+    bridge.sim.inject_param(1, 53, old, count=1000)
+    bridge.sim.inject_param(1, 53, new, count=100)
+    bridge.sim.sync()
+    kept = MAX_HELD // len(old_event)
+    dropped = 1100 - kept
+    peer = bridge.connect()
+    assert peer.recv_json()["fun"] == "getSdkVer"
+    texts = [peer.recv() for _ in range(kept)]
+    assert texts == [old_event] * (1000 - dropped) + [new_event] * 100
+    line = f"Dropped the {dropped} oldest held events (more than 64 MiB waited)"
+    bridge.wait_output(line)
+    # the line comes before the 64 MiB of sent events, in a rolled-over log file
+    logs = sorted(bridge.log_dir.glob("WS_Log.log*"))
+    assert any(line in log.read_text("utf-8", "replace") for log in logs)
+    peer.expect_silence(0.3)
 
 
 # --------------------------------------------------------------- secrets

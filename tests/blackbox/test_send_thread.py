@@ -1,14 +1,10 @@
 """The send thread, the bridge's own heartbeat and the watchdog, in both roles."""
 
-import asyncio
-import queue
-import threading
 import time
 
 import pytest
-import websockets
 
-from harness import compact, error_event, free_port, wait_until
+from harness import client_bridge, compact, error_event, free_port, wait_until
 
 HEARTBEAT = compact({"fun": "heartBeat", "packetTag": "-1"})
 GREETING = compact({"fun": "getSdkVer", "infos": {"value": "VX_SDK_V4 4.2.0 (simulated)"},
@@ -74,74 +70,6 @@ def test_events_wait_for_a_client_and_reach_the_next_one(make_bridge):
 
 
 # --------------------------------------------------------------- client role
-
-
-class PeerServer:
-    """A WebSocket server for the bridge's client role, on a thread of its own.
-    Records each connection and every text it receives."""
-
-    def __init__(self, port=None):
-        self.port = port or free_port()
-        self.connections = []
-        self.received = queue.Queue()
-        self._loop = asyncio.new_event_loop()
-        self._ready = threading.Event()
-        self._stop = None
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def start(self):
-        self._thread.start()
-        assert self._ready.wait(10)
-        return self
-
-    def _run(self):
-        asyncio.set_event_loop(self._loop)
-        self._stop = self._loop.create_future()
-        self._loop.run_until_complete(self._serve())
-
-    async def _serve(self):
-        async with websockets.serve(self._handle, "127.0.0.1", self.port, ping_interval=None):
-            self._ready.set()
-            await self._stop
-
-    async def _handle(self, ws, path=None):
-        index = len(self.connections)
-        self.connections.append(ws)
-        try:
-            async for message in ws:
-                self.received.put((index, message))
-        except websockets.ConnectionClosed:
-            pass
-
-    def next_message(self, timeout=10):
-        return self.received.get(timeout=timeout)
-
-    def send(self, index, text):
-        asyncio.run_coroutine_threadsafe(self.connections[index].send(text), self._loop).result(10)
-
-    def stop(self):
-        if self._stop is not None:
-            self._loop.call_soon_threadsafe(self._stop.set_result, None)
-            self._thread.join(10)
-
-
-@pytest.fixture
-def server():
-    servers = []
-
-    def make(**kwargs):
-        s = PeerServer(**kwargs)
-        servers.append(s)
-        return s
-
-    yield make
-    for s in servers:
-        s.stop()
-
-
-def client_bridge(make_bridge, port, **settings):
-    bridge = make_bridge(start=False, config=dict({"role": "client", "port": str(port)}, **settings))
-    return bridge.start()
 
 
 def test_the_client_role_greets_the_server_and_takes_its_commands(make_bridge, server):

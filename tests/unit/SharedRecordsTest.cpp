@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "core/PeerLimits.h"
 #include "core/SharedRecords.h"
 
 namespace {
@@ -139,4 +140,25 @@ TEST(ProgressMarks, ConcurrentRaisersKeepTheHighestAndRaiseEachValueOnce)
     EXPECT_FALSE(raiseProgressMark(mark, kTop));
     mark = 0;
     EXPECT_TRUE(raiseProgressMark(mark, 1));
+}
+
+TEST(SendQueue, PastItsBoundTheOldestTextsAreDroppedAndCounted)
+{
+    drainTx();
+    takeDroppedTx();
+    const size_t chunk = peerlimits::kMaxHeldEventBytes / 4;
+    for (char c : std::string("abcdef")) pushTx(std::string(chunk, c));
+    // four chunks fit; the two oldest made room for the two newest
+    EXPECT_EQ(takeDroppedTx(), 2u);
+    EXPECT_EQ(takeDroppedTx(), 0u);
+    std::vector<char> kept;
+    for (const std::string& text : drainTx()) kept.push_back(text.front());
+    EXPECT_EQ(kept, (std::vector<char>{'c', 'd', 'e', 'f'}));
+
+    // what was taken off no longer counts; a text larger than the bound still goes
+    pushTx(std::string(peerlimits::kMaxHeldEventBytes + 1, 'x'));
+    EXPECT_EQ(drainTx().size(), 1u);
+    pushTx("small");
+    EXPECT_EQ(takeDroppedTx(), 0u);
+    EXPECT_EQ(drainTx(), (std::vector<std::string>{"small"}));
 }

@@ -1,0 +1,22 @@
+// The bounds of PeerLimits.h as they apply to the WebSocket transport: the
+// largest incoming message and the unsent bytes a reader may leave behind.
+#pragma once
+
+#include <functional>
+
+class QString;
+class QWebSocket;
+
+// Messages and frames past the incoming bound close the connection with 1009.
+// Set on each socket before it takes its first frame.
+void limitIncoming(QWebSocket& socket);
+
+// Whether the connection holds more unsent bytes than a reader may.
+bool tooSlow(const QWebSocket& socket);
+
+// Closes a reader that fell too far behind with 1008 "too slow" and logs it.
+// The close frame waits behind what is unsent; when the connection is still
+// there after the grace time and stillCut() says so, it is cut.
+void dropSlowPeer(
+    QWebSocket& socket, const QString& peerName,
+    const std::function<bool()>& stillCut = [] { return true; });
