@@ -16,6 +16,7 @@
 #include "core/StartupOptions.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
+#include "transport/OriginPolicy.h"
 #include "transport/WebSocketClientManager.h"
 #include "transport/WebSocketServerManager.h"
 #include "util/TextHelpers.h"
@@ -169,12 +170,14 @@ bool QTVornel::openServer()
         qDebug().noquote() << "Invalid port:" << port << "(a number from 1 to 65535 is needed)";
         return false;
     }
-    // An empty address means every interface.
-    const QHostAddress address = ip.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(ip);
+    // Only a literal address: every interface is "0.0.0.0" or "::", never a
+    // forgotten setting.
+    const QHostAddress address(ip);
     if (address.isNull()) {
         qDebug().noquote() << "Invalid listen address:" << ip;
         return false;
     }
+    m_WSServer->setOriginPolicy(OriginPolicy::fromSetting(allowedOrigins));
     m_WSServer->slot_start(address, *number);
     if (!m_WSServer->isListening()) {
         qDebug().noquote() << "Failed to listen on" << ip << "-" << port << ":"

@@ -189,6 +189,8 @@ public:
     QString jsonBase;
     QString logUpload;
     QString logPath;
+    // Browser origins the server accepts (OriginPolicy); set before start().
+    QString allowedOrigins;
     QString WS_Url;
     std::atomic<int> WS_HeartBeat_Cnt{10};
     std::mutex hMutex_WebS_Rx_Q;

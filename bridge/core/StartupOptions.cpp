@@ -41,6 +41,7 @@ const ConfigKey kConfigKeys[] = {
     {"sdk/language", &ProgramOptions::language},
     {"sdk/jsonBase", &ProgramOptions::jsonBase},
     {"sdk/logUpload", &ProgramOptions::logUpload},
+    {"sdk/allowedOrigins", &ProgramOptions::allowedOrigins},
 };
 
 // Command-line options; each takes the next argument as its value.
@@ -54,6 +55,7 @@ const ConfigKey kOptions[] = {
     {"-jsonBase", &ProgramOptions::jsonBase},
     {"-logUpload", &ProgramOptions::logUpload},
     {"-logPath", &ProgramOptions::logPath},
+    {"-allowedOrigins", &ProgramOptions::allowedOrigins},
 };
 
 // Settings labels, in the order they are printed.
@@ -69,6 +71,7 @@ const ConfigKey kLabels[] = {
     {"jsonBase:", &ProgramOptions::jsonBase},
     {"logUpload:", &ProgramOptions::logUpload},
     {"logPath:", &ProgramOptions::logPath},
+    {"allowedOrigins:", &ProgramOptions::allowedOrigins},
 };
 
 const char* const kHelpLines[] = {
@@ -90,6 +93,9 @@ const char* const kHelpLines[] = {
     "-jsonBase X (Use base station ID or base station SN in JSON commands, 0: base station ID, "
     "1: base station SN.)",
     "-logPath X (Log storage path.)",
+    "-allowedOrigins X (Comma-separated web page origins that may connect in server mode, e.g. "
+    "http://localhost:8080; programs that send no origin are always accepted; empty: any "
+    "origin.)",
 };
 
 const char* const kLockFile = "/tmp/myapp.lock";
@@ -133,6 +139,13 @@ QByteArray rewriteProperty(const QByteArray& content, const QByteArray& key,
     return lines.join('\n');
 }
 
+// An INI value as its text: QSettings reads an unquoted value with commas
+// ("http://a,http://b") as a list.
+QString iniText(const QVariant& value)
+{
+    return value.type() == QVariant::StringList ? value.toStringList().join(',') : value.toString();
+}
+
 QString logFileIn(const QString& logPath, const char* name)
 {
     return endsWithSlash(logPath) ? logPath + name : logPath + "/" + name;
@@ -168,7 +181,7 @@ ProgramOptions parseArguments(const QStringList& arguments)
     ProgramOptions options;
     QSettings config(QCoreApplication::applicationDirPath() + "/config.ini", QSettings::IniFormat);
     for (const ConfigKey& entry : kConfigKeys)
-        options.*entry.field = config.value(entry.key).toString();
+        options.*entry.field = iniText(config.value(entry.key));
     options.logPath.clear();
 
     for (int i = 1; i < arguments.size(); ++i) {

@@ -11,7 +11,8 @@
 
 extern const std::string AppVer;
 
-// The bridge's eleven settings, as texts; empty until a source sets them.
+// The bridge's settings, as texts; empty until a source sets them. The
+// eleven of the application object, then the server's allowed origins.
 struct ProgramOptions {
     QString role;
     QString ip;
@@ -24,6 +25,7 @@ struct ProgramOptions {
     QString jsonBase;
     QString logUpload;
     QString logPath;
+    QString allowedOrigins;
 };
 
 // config.ini (group "sdk") next to the program, then the command line

@@ -30,6 +30,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
     QTVornel vornel(options.role, options.ip, options.port, options.heartBeatOnOff,
                     options.heartBeat, options.heartBeatMode, options.WSExit, options.language,
                     options.jsonBase, options.logUpload, options.logPath);
+    vornel.allowedOrigins = options.allowedOrigins;
     if (!vornel.start()) return 1;
     QObject::connect(&consoleThread, &ConsoleThread::exitRequested, &consoleThread, exitHandler,
                      Qt::DirectConnection);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
 
 #include "transport/PeerSocketLimits.h"
 
@@ -43,6 +44,19 @@ QString WebSocketServerManager::errorString() const
     return m_server ? m_server->errorString() : QString();
 }
 
+void WebSocketServerManager::setOriginPolicy(OriginPolicy policy)
+{
+    m_originPolicy = std::move(policy);
+}
+
+void WebSocketServerManager::checkOrigin(QWebSocketCorsAuthenticator* authenticator)
+{
+    const bool accepted = m_originPolicy.accepts(authenticator->origin());
+    authenticator->setAllowed(accepted);
+    if (!accepted)
+        qDebug().noquote() << "Refused a connection from origin" << authenticator->origin();
+}
+
 // ---------------------------------------------------------------- control
 
 void WebSocketServerManager::slot_start(QHostAddress hostAddress, int port)
@@ -58,6 +72,8 @@ void WebSocketServerManager::slot_start(QHostAddress hostAddress, int port)
         connect(m_server, &QWebSocketServer::closed, this, &WebSocketServerManager::slot_closed);
         connect(m_server, &QWebSocketServer::serverError, this,
                 &WebSocketServerManager::slot_serverError);
+        connect(m_server, &QWebSocketServer::originAuthenticationRequired, this,
+                &WebSocketServerManager::checkOrigin);
     }
     m_hostAddress = hostAddress;
     m_port = port;

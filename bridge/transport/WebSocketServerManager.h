@@ -14,7 +14,10 @@
 #include <QWebSocketProtocol>
 #include <QWebSocketServer>
 
+#include "transport/OriginPolicy.h"
+
 class QWebSocket;
+class QWebSocketCorsAuthenticator;
 
 class WebSocketServerManager : public QObject {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
     // Whether the last slot_start got the server listening, and why not.
     bool isListening() const;
     QString errorString() const;
+    // Browser origins accepted from the next handshake on.
+    void setOriginPolicy(OriginPolicy policy);
 
 signals:
     void signal_conncted(QString ip, int port);
@@ -77,6 +82,7 @@ private:
     void forgetClient(QWebSocket* socket);
     // After a send: a client that leaves too much unsent is dropped.
     void checkBacklog(QWebSocket* socket);
+    void checkOrigin(QWebSocketCorsAuthenticator* authenticator);
     void updateCount();
 
     QString m_serverName;
@@ -87,5 +93,6 @@ private:
     QHostAddress m_hostAddress;
     int m_port = 0;
     QHash<QWebSocket*, Peer> m_peers;
+    OriginPolicy m_originPolicy;
     std::atomic<int> m_clientCount{0};
 };

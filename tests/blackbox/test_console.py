@@ -24,6 +24,8 @@ HELP = [
     "-jsonBase X (Use base station ID or base station SN in JSON commands, 0: base station ID, "
     "1: base station SN.)",
     "-logPath X (Log storage path.)",
+    "-allowedOrigins X (Comma-separated web page origins that may connect in server mode, e.g. "
+    "http://localhost:8080; programs that send no origin are always accepted; empty: any origin.)",
 ]
 UNKNOWN = "Unknown command. Type 'help' for available commands."
 
@@ -39,7 +41,7 @@ def lines_after(bridge, command, last_text):
 
 
 @pytest.mark.parametrize("command", ["help", "HELP", "  help  "])
-def test_help_prints_the_fourteen_messages_in_order(bridge, command):
+def test_help_prints_its_messages_in_order(bridge, command):
     assert lines_after(bridge, command, HELP[-1]) == HELP
     assert not any("-logUpload" in line for line in HELP)
 

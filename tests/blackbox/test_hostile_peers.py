@@ -1,6 +1,6 @@
 """Peers that try to exhaust the bridge: deep nesting, huge frames and lists,
-readers that stop, secrets in odd shapes. Each is refused or contained, and
-the bridge goes on serving everybody else."""
+readers that stop, foreign web pages, secrets in odd shapes. Each is refused
+or contained, and the bridge goes on serving everybody else."""
 
 import asyncio
 
@@ -239,6 +239,45 @@ def test_events_held_without_a_client_are_bounded_oldest_dropped_first(bridge):
     logs = sorted(bridge.log_dir.glob("WS_Log.log*"))
     assert any(line in log.read_text("utf-8", "replace") for log in logs)
     peer.expect_silence(0.3)
+
+
+# --------------------------------------------------------------- origins
+
+ALLOWED = "http://localhost:8080, https://app.example"
+
+
+def origin_refused(bridge, origin):
+    try:
+        bridge.connect(origin=origin).close()
+    except websockets.InvalidStatusCode as refused:
+        assert refused.status_code == 403
+        return True
+    return False
+
+
+@pytest.mark.parametrize("source", ["config", "command line"])
+def test_allowed_origins_refuse_other_browser_pages(make_bridge, source):
+    if source == "config":
+        bridge = make_bridge(config={"allowedOrigins": ALLOWED})
+    else:
+        bridge = make_bridge(config={"allowedOrigins": "http://other.example"},
+                             args=["-allowedOrigins", ALLOWED])
+    assert not origin_refused(bridge, "http://localhost:8080")
+    assert not origin_refused(bridge, "https://APP.example")
+    assert origin_refused(bridge, "http://evil.example")
+    assert origin_refused(bridge, "null")
+    bridge.wait_output("Refused a connection from origin http://evil.example")
+    still_serves(bridge)  # a program sends no Origin
+
+
+def test_an_unquoted_list_in_config_ini_is_read_whole(make_bridge):
+    bridge = make_bridge(config={"allowedOrigins": "http://a.example,http://b.example"})
+    assert not origin_refused(bridge, "http://b.example")
+    assert origin_refused(bridge, "http://c.example")
+
+
+def test_without_allowed_origins_every_page_may_connect(bridge):
+    assert not origin_refused(bridge, "http://evil.example")
 
 
 # --------------------------------------------------------------- secrets

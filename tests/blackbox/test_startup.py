@@ -133,10 +133,33 @@ def test_listening_is_reported(make_bridge):
     bridge.wait_output(f"Enable listening: 127.0.0.1 - {bridge.port}")
 
 
-def test_an_empty_ip_listens_on_every_interface(make_bridge):
-    bridge = make_bridge(config={"ip": ""})
-    bridge.wait_output(f"Enable listening:  - {bridge.port}")
-    bridge.connect().recv()
+@pytest.mark.parametrize("ip", ["", " ", "localhost", "127.0.0.1.5", "127.0.0.1:80"])
+def test_a_listen_address_that_is_not_a_literal_is_refused(make_bridge, ip):
+    bridge, status = run_to_exit(make_bridge, config={"ip": ip})
+    assert status == 1
+    bridge.wait_output("Invalid listen address:")
+    assert not any(line.startswith("Enable listening:") for line in bridge.output_lines())
+
+
+def ipv6_loopback():
+    try:
+        with socket.socket(socket.AF_INET6) as s:
+            s.bind(("::1", 0))
+        return True
+    except OSError:
+        return False
+
+
+@pytest.mark.parametrize("ip,host", [
+    ("0.0.0.0", "127.0.0.1"),
+    pytest.param("::", "[::1]", marks=pytest.mark.skipif(not ipv6_loopback(), reason="no IPv6")),
+])
+def test_every_interface_only_when_asked_for(make_bridge, ip, host):
+    bridge = make_bridge(start=False, config={"ip": ip})
+    bridge.start(wait_ready=False)
+    bridge.wait_output(f"Enable listening: {ip} - {bridge.port}")
+    bridge.sim.connect()
+    assert bridge.connect(url=f"ws://{host}:{bridge.port}").recv_json()["fun"] == "getSdkVer"
 
 
 # --------------------------------------------------------------- log.properties
