@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, test and benchmark the project.
+# Installs the Debian packages needed to build, test, fuzz and benchmark the project.
 # Skips what is already present; runs apt-get update at most once.
 set -euo pipefail
 
@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest
   python3 python3-pytest python3-websockets
   locales  # locale sources: a test builds a locale that writes decimals with a comma
+  clang libclang-rt-dev  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
 )
 
 missing=()
