@@ -9,7 +9,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 folder="$top/build-fuzz"
-targets=(command_intake device_reports)
+targets=(command_intake device_reports keypad_reports)
 jobs="$(nproc 2>/dev/null || echo 4)"
 
 bash "$top/scripts/install-deps.sh"
