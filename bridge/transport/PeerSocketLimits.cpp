@@ -5,6 +5,7 @@
 #include <QWebSocket>
 
 #include "core/PeerLimits.h"
+#include "sdk/VX_SDK.h"
 
 void limitIncoming(QWebSocket& socket)
 {
@@ -20,8 +21,11 @@ bool tooSlow(const QWebSocket& socket)
 void dropSlowPeer(QWebSocket& socket, const QString& peerName,
                   const std::function<bool()>& stillCut)
 {
-    qDebug().noquote() << "Closing" << peerName << "(too slow:" << socket.bytesToWrite()
-                       << "bytes unsent)";
+    // In the traffic log too, where the peer's disconnection shows but not why.
+    const QString line =
+        QString("Closing %1 (too slow: %2 bytes unsent)").arg(peerName).arg(socket.bytesToWrite());
+    LogTxt_WS(line.toUtf8().constData());
+    qDebug().noquote() << line;
     socket.close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too slow"));
     // The socket is the timer's context: a socket already gone cancels it.
     QWebSocket* const target = &socket;

@@ -34,6 +34,13 @@ def sanitized(bridge):
         return any("libasan" in line or "libtsan" in line for line in maps)
 
 
+def logged(bridge, text):
+    """Whether the traffic log holds text; it rolls over at 20 MB while many
+    events go out, so every file counts."""
+    return any(text in log.read_text("utf-8", "replace")
+               for log in bridge.log_dir.glob("WS_Log.log*"))
+
+
 def memory_mib(bridge, field):
     with open(f"/proc/{bridge.proc.pid}/status") as status:
         for line in status:
@@ -152,6 +159,7 @@ def test_a_reader_that_stops_is_dropped_while_the_others_are_served(bridge):
     measured = not sanitized(bridge)
     batches = MEASURED_BATCHES if measured else DROPPING_BATCHES
     base_rss = memory_mib(bridge, "VmRSS")
+    dropped = None  # the start of the line that says the reader was dropped
 
     async def scenario():
         # websockets stops reading the socket once one message waits
@@ -181,13 +189,17 @@ def test_a_reader_that_stops_is_dropped_while_the_others_are_served(bridge):
             return await asyncio.wait_for(fast.recv(), 10)
 
         async def drain_slow():
-            port = slow.local_address[1]
+            nonlocal dropped
+            dropped = f"Closing 127.0.0.1-{slow.local_address[1]} (too slow:"
             for _ in range(6000):
-                if any(f"Closing 127.0.0.1-{port} (too slow:" in line for line in bridge.output_lines()):
+                if any(dropped in line for line in bridge.output_lines()):
                     break
                 await asyncio.sleep(0.01)
             else:
                 raise AssertionError("the reader that stopped was not dropped")
+            # logged before it is printed; looked for now, before the rest of
+            # the events roll it out of the log
+            assert logged(bridge, dropped)
             taken = 0
             try:
                 while True:
@@ -218,10 +230,11 @@ def test_the_client_role_drops_a_server_that_stops_reading(make_bridge, server):
     wait_until(lambda: srv.connections, what="the bridge to connect")
     for _ in range(DROPPING_BATCHES):
         bridge.sim.inject_param(1, 53, EVENT_DATA, count=BATCH)
-    bridge.wait_output("(too slow:", timeout=60)
+    bridge.wait_output(f"Closing ws://127.0.0.1:{srv.port} (too slow:", timeout=60)
     srv.resume_reading()
     index, code, reason = srv.next_close(timeout=20)
     assert (index, code, reason) == (0, 1008, "too slow")
+    assert logged(bridge, f"Closing ws://127.0.0.1:{srv.port} (too slow:")
 
 
 def test_events_held_without_a_client_are_bounded_oldest_dropped_first(bridge):
@@ -244,10 +257,7 @@ def test_events_held_without_a_client_are_bounded_oldest_dropped_first(bridge):
     assert [peer.recv() for _ in range(100 - dropped + 1)] == [event("a")] * (100 - dropped) + [event("b")]
     line = f"Dropped the {dropped} oldest held events (more than 64 MiB waited)"
     bridge.wait_output(line)
-    # the log rolls over at 20 MB while the held events go out: every file counts
-    wait_until(lambda: any(line in log.read_text("utf-8", "replace")
-                           for log in bridge.log_dir.glob("WS_Log.log*")),
-               what="the line in the traffic log")
+    wait_until(lambda: logged(bridge, line), what="the line in the traffic log")
 
 
 # --------------------------------------------------------------- origins
