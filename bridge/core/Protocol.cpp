@@ -14,11 +14,22 @@ std::string dumpLenient(const json& value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+bool isLoggedEvent(const json& event)
+{
+    const auto fun = event.find("fun");
+    return fun != event.end() && !fun->is_null() && *fun != "answerVoiceStream";
+}
+
+TxText eventText(const json& event)
+{
+    return {dumpCompact(event), isLoggedEvent(event) ? TxLog::Logged : TxLog::Unlogged};
+}
+
 bool queueEvent(const json& event)
 {
-    std::string text;
+    TxText text;
     try {
-        text = dumpCompact(event);
+        text = eventText(event);
     } catch (const json::type_error&) {
         return false;
     }
@@ -26,18 +37,27 @@ bool queueEvent(const json& event)
     return true;
 }
 
-std::string errorEventText(const std::string& code, int funId, const std::string& packetTag)
+namespace {
+
+json errorEvent(const std::string& code, int funId, const std::string& packetTag)
 {
     char funIdText[16];
     std::snprintf(funIdText, sizeof(funIdText), "%X", static_cast<unsigned>(funId));
-    const json event = {{"fun", "error"},
-                        {"infos", {{"code", code}, {"funId", funIdText}, {"jsonErr", 0}}},
-                        {"packetTag", packetTag}};
+    return {{"fun", "error"},
+            {"infos", {{"code", code}, {"funId", funIdText}, {"jsonErr", 0}}},
+            {"packetTag", packetTag}};
+}
+
+}  // namespace
+
+std::string errorEventText(const std::string& code, int funId, const std::string& packetTag)
+{
     // The tag is the peer's own text: keep the event even if it is not UTF-8.
-    return dumpLenient(event);
+    return dumpLenient(errorEvent(code, funId, packetTag));
 }
 
 void SetJsonErr(const std::string& code, int funId, const std::string& packetTag)
 {
-    pushTx(errorEventText(code, funId, packetTag));
+    const json event = errorEvent(code, funId, packetTag);
+    pushTx(dumpLenient(event), isLoggedEvent(event) ? TxLog::Logged : TxLog::Unlogged);
 }

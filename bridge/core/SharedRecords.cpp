@@ -26,7 +26,7 @@ std::atomic<size_t> txDropped{0};
 }  // namespace
 
 std::mutex& hMutex_WebS_Tx_Q = leaked<std::mutex>();
-std::deque<std::string>& WebS_Tx_Q = leaked<std::deque<std::string>>();
+std::deque<TxText>& WebS_Tx_Q = leaked<std::deque<TxText>>();
 std::mutex& hMutex_Json_PacketTag = leaked<std::mutex>();
 Json_PacketTag_Type& m_Json_PacketTag = leaked<Json_PacketTag_Type>();
 std::mutex& hMutex_Rx_RushAnswer_List = leaked<std::mutex>();
@@ -45,34 +45,55 @@ std::atomic<int> ThreadExit{0};
 
 // ---------------------------------------------------------------- send queue
 
-void pushTx(std::string text)
+void pushTx(std::string text, TxLog log)
 {
     size_t dropped = 0;
+    bool wasEmpty = false;
     {
         std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+        wasEmpty = WebS_Tx_Q.empty();
         txBytes += text.size();
-        WebS_Tx_Q.push_back(std::move(text));
+        WebS_Tx_Q.push_back({std::move(text), log});
         // The newest text always stays, so the queue is never emptied here.
         while (txBytes > peerlimits::kMaxHeldEventBytes && WebS_Tx_Q.size() > 1) {
-            txBytes -= WebS_Tx_Q.front().size();
+            txBytes -= WebS_Tx_Q.front().text.size();
             WebS_Tx_Q.pop_front();
             ++dropped;
         }
     }
     if (dropped > 0) txDropped.fetch_add(dropped);
-    txWake.notify_one();
+    if (wasEmpty) txWake.notify_one();
 }
+
+namespace {
+// Waits, with the lock held, until a text is queued, the time is up or
+// shut-down begins; true when a text is there.
+bool waitForTx(std::unique_lock<std::mutex>& lock, int timeoutMs)
+{
+    if (WebS_Tx_Q.empty())
+        txWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                        [] { return !WebS_Tx_Q.empty() || ThreadExit.load() > 0; });
+    return !WebS_Tx_Q.empty();
+}
+}  // namespace
 
 bool popTx(std::string& text, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(hMutex_WebS_Tx_Q);
-    if (WebS_Tx_Q.empty())
-        txWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                        [] { return !WebS_Tx_Q.empty() || ThreadExit.load() > 0; });
-    if (WebS_Tx_Q.empty()) return false;
-    text = std::move(WebS_Tx_Q.front());
+    if (!waitForTx(lock, timeoutMs)) return false;
+    text = std::move(WebS_Tx_Q.front().text);
     WebS_Tx_Q.pop_front();
     txBytes -= text.size();
+    return true;
+}
+
+bool takeAllTx(std::deque<TxText>& batch, int timeoutMs)
+{
+    batch.clear();
+    std::unique_lock<std::mutex> lock(hMutex_WebS_Tx_Q);
+    if (!waitForTx(lock, timeoutMs)) return false;
+    batch.swap(WebS_Tx_Q);
+    txBytes = 0;
     return true;
 }
 

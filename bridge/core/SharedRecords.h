@@ -124,14 +124,29 @@ private:
 };
 
 // ---- send queue
+// Whether the send thread writes a "[WS_Tx]" line for a text, when the
+// producer knows it from the event it dumped; Unknown makes the send thread
+// read the text to find out.
+enum class TxLog { Unknown, Logged, Unlogged };
+
+struct TxText {
+    std::string text;
+    TxLog log = TxLog::Unknown;
+};
+
 extern std::mutex& hMutex_WebS_Tx_Q;
-extern std::deque<std::string>& WebS_Tx_Q;
+extern std::deque<TxText>& WebS_Tx_Q;
 
 // Appends a text; past the held-events bound the oldest texts are dropped
-// (and counted) until the queue fits again.
-void pushTx(std::string text);
+// (and counted) until the queue fits again. Only a push onto an empty queue
+// wakes the send thread: a non-empty queue has nobody waiting on it.
+void pushTx(std::string text, TxLog log = TxLog::Unknown);
+inline void pushTx(TxText text) { pushTx(std::move(text.text), text.log); }
 // Waits up to timeoutMs for a text; false when none came (or on shutdown).
 bool popTx(std::string& text, int timeoutMs);
+// Waits up to timeoutMs for a text, then takes every queued text, oldest
+// first, under one hold of the lock; false when none came (or on shutdown).
+bool takeAllTx(std::deque<TxText>& batch, int timeoutMs);
 void clearTx();
 // How many texts the bound dropped since the last call.
 size_t takeDroppedTx();

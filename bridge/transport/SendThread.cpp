@@ -1,9 +1,13 @@
 // The send thread: the one consumer of WebS_Tx_Q. It holds events while there
-// is no peer, and hands each to the transport of the configured role.
+// is no peer, takes whatever is queued at once and hands it to the transport
+// of the configured role in one queued call.
 #include "transport/SendThread.h"
 
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
+
+#include <QStringList>
 
 #include "core/Protocol.h"
 #include "core/QTVornel.h"
@@ -20,16 +24,14 @@ namespace {
 
 constexpr int kIdleWaitMs = 1000;
 
+// Texts handed to the main thread in one queued call are cut into parts of
+// about this size, so that the hand-over bound is kept to within one part.
+constexpr size_t kHandOverPartBytes = 256 * 1024;
+
 bool isFun(const json& event, const char* name)
 {
     const auto fun = event.find("fun");
     return fun != event.end() && *fun == name;
-}
-
-bool hasFun(const json& event)
-{
-    const auto fun = event.find("fun");
-    return fun != event.end() && !fun->is_null();
 }
 
 std::string withBaseSn(json event)
@@ -40,51 +42,80 @@ std::string withBaseSn(json event)
     return dumpCompact(event);
 }
 
-void sendToPeer(QTVornel* app, const std::string& text)
+// One queued call to the main thread for the texts, in order.
+void handOver(QTVornel* app, QStringList& messages, size_t& bytes)
 {
+    if (messages.isEmpty()) return;
     waitForSendRoom();
-    const QString message = QString::fromStdString(text);
     if (app->role == "client") {
-        app->m_WSClient->slot_sendDataInThread(message);
-        countHandedOver(app->m_WSClient, text.size());
+        app->m_WSClient->slot_sendDataInThread(messages);
+        countHandedOver(app->m_WSClient, bytes);
     } else {
-        app->m_WSServer->slot_sendDataInThread(message);
-        countHandedOver(app->m_WSServer, text.size());
+        app->m_WSServer->slot_sendDataInThread(messages);
+        countHandedOver(app->m_WSServer, bytes);
     }
+    messages.clear();
+    bytes = 0;
+}
+
+void sendBatch(QTVornel* app, std::deque<TxText>& batch, bool jsonBaseMode)
+{
+    QStringList messages;
+    size_t bytes = 0;
+    for (TxText& queued : batch) {
+        const std::string text = outgoingText(std::move(queued), jsonBaseMode);
+        messages.append(QString::fromStdString(text));
+        bytes += text.size();
+        if (bytes >= kHandOverPartBytes) handOver(app, messages, bytes);
+    }
+    handOver(app, messages, bytes);
+    batch.clear();
 }
 
 }  // namespace
 
 std::string outgoingText(const std::string& queued, bool jsonBaseMode)
 {
+    return outgoingText(TxText{queued, TxLog::Unknown}, jsonBaseMode);
+}
+
+std::string outgoingText(TxText queued, bool jsonBaseMode)
+{
     try {
-        const json event = json::parse(queued);
+        if (!jsonBaseMode && queued.log != TxLog::Unknown) {
+            if (queued.log == TxLog::Logged) logTraffic("[WS_Tx]", queued.text);
+            return std::move(queued.text);
+        }
+        const json event = json::parse(queued.text);
         const bool rewrite =
             jsonBaseMode && !isFun(event, "disconnectBase") && !isFun(event, "heartBeat");
-        const std::string text = rewrite ? withBaseSn(event) : queued;
-        if (hasFun(event) && !isFun(event, "answerVoiceStream")) logTraffic("[WS_Tx]", text);
-        return text;
+        if (rewrite) {
+            std::string text = withBaseSn(event);
+            if (isLoggedEvent(event)) logTraffic("[WS_Tx]", text);
+            return text;
+        }
+        if (isLoggedEvent(event)) logTraffic("[WS_Tx]", queued.text);
+        return std::move(queued.text);
     } catch (const std::exception&) {
         LogTxt_WS("json转格式异常");
-        return queued;
+        return std::move(queued.text);
     }
 }
 
 int Thread_Tx_Fun(QTVornel* app)
 {
     const bool jsonBaseMode = leadingInt(app->jsonBase.toStdString()) == 1;
-    std::string text;
+    std::deque<TxText> batch;
     while (ThreadExit.load() < 1) {
         // Without a peer the queue is left alone: the next peer gets it all.
         if (!app->peerConnected()) {
             app->waitForPeer(kIdleWaitMs);
             continue;
         }
-        if (popTx(text, kIdleWaitMs)) sendToPeer(app, outgoingText(text, jsonBaseMode));
+        if (takeAllTx(batch, kIdleWaitMs)) sendBatch(app, batch, jsonBaseMode);
     }
     // What was queued before shut-down still goes out (the "exit" answer).
-    while (app->peerConnected() && popTx(text, 0))
-        sendToPeer(app, outgoingText(text, jsonBaseMode));
+    while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(app, batch, jsonBaseMode);
     clearTx();
     return 0;
 }

@@ -112,6 +112,16 @@ void WebSocketClientManager::slot_sendDataInThread(QString message)
         this, [this, message] { slot_sendTextMessage(message); }, Qt::QueuedConnection);
 }
 
+void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, messages] {
+            for (const QString& message : messages) slot_sendTextMessage(message);
+        },
+        Qt::QueuedConnection);
+}
+
 void WebSocketClientManager::slot_connectedToThread(QString url)
 {
     QMetaObject::invokeMethod(

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWebSocket;
 
@@ -42,6 +43,8 @@ public slots:
     void slot_sendTextMessage(QString message);
     void slot_sendBinaryMessage(QByteArray data);
     void slot_sendDataInThread(QString message);
+    // Several texts in one queued call, sent in order.
+    void slot_sendDataInThread(QStringList messages);
     void slot_connectedToThread(QString url);
     void slot_stopInThread();
 

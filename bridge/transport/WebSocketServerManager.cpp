@@ -144,6 +144,16 @@ void WebSocketServerManager::slot_sendDataInThread(QString message)
         this, [this, message] { slot_sendData(message); }, Qt::QueuedConnection);
 }
 
+void WebSocketServerManager::slot_sendDataInThread(QStringList messages)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, messages] {
+            for (const QString& message : messages) slot_sendData(message);
+        },
+        Qt::QueuedConnection);
+}
+
 // ---------------------------------------------------------------- clients
 
 void WebSocketServerManager::updateCount() { m_clientCount.store(m_clients.size()); }

@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWebSocketProtocol>
 #include <QWebSocketServer>
 
@@ -55,6 +56,8 @@ public slots:
     void slot_sendData(QString message);
     void slot_sendData(QByteArray data);
     void slot_sendDataInThread(QString message);
+    // Several texts in one queued call, sent in order.
+    void slot_sendDataInThread(QStringList messages);
     void slot_stopInThread();
 
 protected slots:

@@ -24,7 +24,7 @@ inline void requestForBase(const DispatchRequest& request, PacketTagSlot slot, b
 }
 
 // An answer the command gives at once; a text that is not UTF-8 throws.
-inline void answerAtOnce(const json& event) { pushTx(dumpCompact(event)); }
+inline void answerAtOnce(const json& event) { pushTx(eventText(event)); }
 
 // A request the SDK (or the command itself) refused: "20004" with the funId.
 inline void reportRefusal(bool accepted, int funId, const std::string& tag)

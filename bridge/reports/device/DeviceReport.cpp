@@ -42,15 +42,15 @@ DeviceEvent eventOf(const DeviceReport& report, const ReportRow& row, json infos
     return event;
 }
 
-std::string deviceEventText(const DeviceEvent& event)
+TxText deviceEventText(const DeviceEvent& event)
 {
-    if (event.nullText) return dumpCompact(json());
+    if (event.nullText) return eventText(json());
     json root = event.rootExtras;
     if (event.fun) root["fun"] = *event.fun;
     root["baseId"] = event.baseId;
     root["packetTag"] = event.slot ? tagOf(event.slot) : std::string("0");
     if (event.infos) root["infos"] = *event.infos;
-    return dumpCompact(root);
+    return eventText(root);
 }
 
 void handleDeviceReport(const DeviceReport& report)

@@ -63,7 +63,7 @@ DeviceEvent eventOf(const DeviceReport& report, const ReportRow& row, json infos
 
 // The compact text of an event with its envelope; throws on text that is not
 // UTF-8.
-std::string deviceEventText(const DeviceEvent& event);
+TxText deviceEventText(const DeviceEvent& event);
 
 // Builds the events of one report through its row and queues them.
 void handleDeviceReport(const DeviceReport& report);

@@ -42,10 +42,10 @@ void handleKeyReport(const KeyReport& report)
     const KeyEventShape* shape = keyEventShapeOf(report, fields);
     if (shape == nullptr) return;
     const ReportValues values{report.data, fields, report.time};
-    std::string event =
+    TxText event =
         keypadEventText(shape->fun, report.baseId, shape->tag, infosOf(*shape, report, values));
     if (shape->park)
-        addOrSendRushAnswer({report.time, std::move(event)});
+        addOrSendRushAnswer({report.time, std::move(event.text)});
     else
         pushTx(std::move(event));
 }

@@ -63,7 +63,7 @@ void addMembers(json& infos, const Members& members, const ReportValues& report)
     }
 }
 
-std::string keypadEventText(const char* fun, std::optional<int> baseId, const TagSource& tag,
+TxText keypadEventText(const char* fun, std::optional<int> baseId, const TagSource& tag,
                             json infos)
 {
     json root = json::object();
@@ -74,5 +74,5 @@ std::string keypadEventText(const char* fun, std::optional<int> baseId, const Ta
     else if (tag.text)
         root["packetTag"] = tag.text;
     root["infos"] = std::move(infos);
-    return dumpCompact(root);
+    return eventText(root);
 }
