@@ -29,7 +29,7 @@ size_t splitBytes(const json& perBase, const json& list)
 // One command per listed base station: the command without the list, with
 // that station's "baseSn". perBase is reused for every copy, so the work grows
 // with the number of entries and the size of one copy, not with the list.
-void splitByBase(json& perBase, const json& list, const CommandSink& queue)
+void splitByBase(json& perBase, const json& list, const RxCommandSink& queue)
 {
     if (splitBytes(perBase, list) > peerlimits::kMaxSplitCommandBytes) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
@@ -37,13 +37,13 @@ void splitByBase(json& perBase, const json& list, const CommandSink& queue)
     }
     for (size_t i = 0, n = baseSnCount(list); i < n; ++i) {
         perBase["baseSn"] = list.at(i).get<std::string>();
-        queue(dumpCompact(perBase));
+        queue({dumpCompact(perBase), perBase});
     }
 }
 
 }  // namespace
 
-void takeInCommand(const std::string& text, const CommandSink& queue)
+void takeInCommand(const std::string& text, const RxCommandSink& queue)
 {
     try {
         json command = parseBounded(text);
@@ -54,7 +54,7 @@ void takeInCommand(const std::string& text, const CommandSink& queue)
         }
         const auto list = command.find("baseSnList");
         if (list == command.end() || list->is_null()) {
-            queue(text);
+            queue({text, std::move(command)});
             return;
         }
         const json entries = std::move(*list);
@@ -63,4 +63,9 @@ void takeInCommand(const std::string& text, const CommandSink& queue)
     } catch (const std::exception&) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
     }
+}
+
+void takeInCommand(const std::string& text, const CommandSink& queue)
+{
+    takeInCommand(text, [&queue](RxCommand command) { queue(std::move(command.text)); });
 }

@@ -6,6 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "core/Protocol.h"
+
+// One command for WebS_Rx_Q: its text, as the traffic log shows it, and the
+// document read from that text, so that the dispatcher need not read it again.
+struct RxCommand {
+    std::string text;
+    json document;
+};
+
+using RxCommandSink = std::function<void(RxCommand)>;
 using CommandSink = std::function<void(std::string)>;
 
 // Hands the command texts of one frame to queue, in order. Refused with
@@ -14,4 +24,6 @@ using CommandSink = std::function<void(std::string)>;
 // array nor an empty object, an element that is not a text (the copies before
 // it stay queued), and a list whose copies together would pass the split
 // bound (nothing queued).
+void takeInCommand(const std::string& text, const RxCommandSink& queue);
+// The same, handing on the texts only.
 void takeInCommand(const std::string& text, const CommandSink& queue);

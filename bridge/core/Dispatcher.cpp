@@ -1,6 +1,8 @@
-// The request dispatcher: takes the command texts off WebS_Rx_Q in order,
-// checks the envelope, resolves "baseSn" in jsonBase mode and hands each
+// The request dispatcher: takes the commands off WebS_Rx_Q in order (all that
+// are queued at once, each with the document the intake read), checks the
+// envelope, resolves "baseSn" in jsonBase mode and hands each
 // command to its destination in the dispatch table.
+#include <deque>
 #include <string>
 
 #include "core/BoundedJson.h"
@@ -56,10 +58,10 @@ bool resolveBaseSn(json& command)
     return true;
 }
 
-void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std::string& text)
+void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std::string& text,
+                     json command)
 {
-    json command = parseBounded(text);
-    logTraffic("[WS_Rx]", text);
+    logTraffic("[WS_Rx]", text, command);
     if (isAbsent(command, "fun")) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
         return;
@@ -77,15 +79,22 @@ void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std:
         SetJsonErr(kErrUnknownCommand, kNoFunId, command.at("packetTag").get<std::string>());
 }
 
+// Every failure of a pass ends it with "10001".
+template <typename Pass>
+void guarded(const Pass& pass)
+{
+    try {
+        pass();
+    } catch (const std::exception&) {
+        SetJsonErr(kErrBadCommand, kNoFunId, "0");
+    }
+}
+
 }  // namespace
 
 void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text)
 {
-    try {
-        dispatchCommand(app, settings, text);
-    } catch (const std::exception&) {
-        SetJsonErr(kErrBadCommand, kNoFunId, "0");
-    }
+    guarded([&] { dispatchCommand(app, settings, text, parseBounded(text)); });
 }
 
 void Thread_Rx_Fun(QTVornel* app)
@@ -93,10 +102,17 @@ void Thread_Rx_Fun(QTVornel* app)
     const DispatchSettings settings =
         dispatchSettingsFrom(app->heartBeat.toStdString(), app->jsonBase.toStdString(),
                              app->heartBeatMode.toStdString());
-    std::string text;
+    std::deque<RxCommand> batch;
     while (ThreadExit.load() < 1) {
-        if (!app->popRx(text, kIdlePollMs)) continue;
-        app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
-        dispatchText(app, settings, text);
+        if (!app->takeRx(batch, kIdlePollMs)) continue;
+        for (RxCommand& command : batch) {
+            // An "exit" ends the thread: what follows it is not carried out.
+            if (ThreadExit.load() > 0) break;
+            app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
+            guarded([&] {
+                dispatchCommand(app, settings, command.text, std::move(command.document));
+            });
+        }
+        batch.clear();
     }
 }

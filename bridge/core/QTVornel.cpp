@@ -237,24 +237,26 @@ bool QTVornel::SetLogUploadFile(std::string, std::string) { return false; }
 
 // ---------------------------------------------------------------- request queue
 
-void QTVornel::pushRx(std::string text)
+void QTVornel::pushRx(RxCommand command)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q);
-        WebS_Rx_Q.push_back(std::move(text));
+        wasEmpty = WebS_Rx_Q.empty();
+        WebS_Rx_Q.push_back(std::move(command));
     }
-    m_workers->rxWake.notify_one();
+    if (wasEmpty) m_workers->rxWake.notify_one();
 }
 
-bool QTVornel::popRx(std::string& text, int timeoutMs)
+bool QTVornel::takeRx(std::deque<RxCommand>& batch, int timeoutMs)
 {
+    batch.clear();
     std::unique_lock<std::mutex> lock(hMutex_WebS_Rx_Q);
     if (WebS_Rx_Q.empty())
         m_workers->rxWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                    [this] { return !WebS_Rx_Q.empty() || ThreadExit.load() > 0; });
     if (WebS_Rx_Q.empty()) return false;
-    text = std::move(WebS_Rx_Q.front());
-    WebS_Rx_Q.pop_front();
+    batch.swap(WebS_Rx_Q);
     return true;
 }
 
@@ -341,7 +343,7 @@ void QTVornel::slotClient_connected()
 void QTVornel::takeCommand(const QString& message)
 {
     takeInCommand(message.toUtf8().toStdString(),
-                  [this](std::string text) { pushRx(std::move(text)); });
+                  [this](RxCommand command) { pushRx(std::move(command)); });
 }
 
 void QTVornel::slot_textMessageReceived(QString, uint, QString message) { takeCommand(message); }

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/CommandIntake.h"
+
 class WebSocketClientManager;
 class WebSocketServerManager;
 
@@ -41,10 +43,12 @@ public:
     bool compressFolder(const QString&, const QString&);
     bool SetLogUploadFile(std::string, std::string);
 
-    // Appends one command text to WebS_Rx_Q and wakes the dispatcher.
-    void pushRx(std::string text);
-    // Takes the oldest command text, waiting up to timeoutMs; false when none.
-    bool popRx(std::string& text, int timeoutMs);
+    // Appends one command to WebS_Rx_Q; wakes the dispatcher when the queue
+    // was empty (only then can it be waiting).
+    void pushRx(RxCommand command);
+    // Waits up to timeoutMs for a command, then takes every queued one,
+    // oldest first, under one hold of the lock; false when none came.
+    bool takeRx(std::deque<RxCommand>& batch, int timeoutMs);
 
     // ---- SDK callbacks (no object; they reach the shared records)
     static void HDParamCallBackFunc(int baseId, int type, const char* data);
@@ -194,7 +198,7 @@ public:
     QString WS_Url;
     std::atomic<int> WS_HeartBeat_Cnt{10};
     std::mutex hMutex_WebS_Rx_Q;
-    std::deque<std::string> WebS_Rx_Q;
+    std::deque<RxCommand> WebS_Rx_Q;
     int b_ClientSeen = 0;
 
 public slots:

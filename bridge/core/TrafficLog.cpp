@@ -50,21 +50,39 @@ void maskAll(json& value)
 
 }  // namespace
 
-std::string maskSecrets(const std::string& text)
+namespace {
+
+bool holdsSecret(const json& document) { return document.is_object() && isSecretFun(document); }
+
+// Written from the document even when nothing was masked: the text may hold a
+// second, overridden copy of a key.
+std::string masked(json document)
 {
-    if (!mayHoldSecret(text) || !nestingWithin(text, peerlimits::kMaxCommandDepth)) return text;
-    json document = json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !isSecretFun(document)) return text;
     for (const char* key : kSecretContainers) {
         const auto container = document.find(key);
         if (container != document.end()) maskAll(*container);
     }
-    // Written from the document even when nothing was masked: the text may
-    // hold a second, overridden copy of a key.
     return dumpLenient(document);
 }
 
-void logTraffic(const char* prefix, const std::string& text)
+void writeLine(const char* prefix, const std::string& text)
 {
-    LogTxt_WS((prefix + maskSecrets(text)).c_str());
+    LogTxt_WS((prefix + text).c_str());
+}
+
+}  // namespace
+
+std::string maskSecrets(const std::string& text)
+{
+    if (!mayHoldSecret(text) || !nestingWithin(text, peerlimits::kMaxCommandDepth)) return text;
+    json document = json::parse(text, nullptr, false);
+    if (document.is_discarded() || !holdsSecret(document)) return text;
+    return masked(std::move(document));
+}
+
+void logTraffic(const char* prefix, const std::string& text) { writeLine(prefix, maskSecrets(text)); }
+
+void logTraffic(const char* prefix, const std::string& text, const json& document)
+{
+    writeLine(prefix, holdsSecret(document) ? masked(document) : text);
 }
