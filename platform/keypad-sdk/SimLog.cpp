@@ -5,7 +5,9 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <log4cplus/configurator.h>
 #include <log4cplus/fileappender.h>
@@ -13,6 +15,7 @@
 #include <log4cplus/layout.h>
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
+#include <log4cplus/spi/loggingevent.h>
 
 namespace vxsim {
 
@@ -66,27 +69,59 @@ log4cplus::Logger& logger(const char* name)
 // The lines the control side can read back; the oldest go first.
 constexpr size_t kKeptTrafficLines = 1000;
 
-struct RecentTraffic {
+using Event = log4cplus::spi::InternalLoggingEvent;
+
+// The traffic log's lines on their way to the file. Whichever thread logs
+// while nobody writes becomes the writer and writes every line queued, its
+// own and those that others add meanwhile, before it returns; the others
+// only queue theirs. So lines reach the file in the order they were queued,
+// nobody waits for another's write, and once the last logging call has
+// returned every line is written.
+struct Traffic {
     std::mutex mutex;
-    std::deque<std::string> lines;
+    std::vector<Event> queued;
+    bool writing = false;
+    std::deque<std::string> recent;
     uint64_t firstIndex = 0;
 };
 
-RecentTraffic& recentTraffic()
+Traffic& traffic()
 {
     // Never destroyed: threads may still log while the process exits.
-    static RecentTraffic* recent = new RecentTraffic();
-    return *recent;
+    static Traffic* instance = new Traffic();
+    return *instance;
 }
 
-void keep(const std::string& line)
+void keepLocked(Traffic& t, const std::string& line)
 {
-    RecentTraffic& recent = recentTraffic();
-    std::lock_guard<std::mutex> lock(recent.mutex);
-    recent.lines.push_back(line);
-    if (recent.lines.size() > kKeptTrafficLines) {
-        recent.lines.pop_front();
-        ++recent.firstIndex;
+    t.recent.push_back(line);
+    if (t.recent.size() > kKeptTrafficLines) {
+        t.recent.pop_front();
+        ++t.firstIndex;
+    }
+}
+
+// Writes until nothing is queued, then gives up the writer's part.
+void writeQueued(Traffic& t, const log4cplus::Logger& log)
+{
+    std::vector<Event> batch;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(t.mutex);
+            batch.clear();
+            if (t.queued.empty()) {
+                t.writing = false;
+                return;
+            }
+            batch.swap(t.queued);
+        }
+        for (const Event& event : batch) {
+            try {
+                log.forcedLog(event);
+            } catch (...) {
+                // A line that cannot be written is lost, never the writer.
+            }
+        }
     }
 }
 
@@ -95,17 +130,33 @@ void keep(const std::string& line)
 void logTraffic(const char* text)
 {
     const std::string line = text ? text : "";
-    keep(line);
-    LOG4CPLUS_INFO(logger("WS"), LOG4CPLUS_STRING_TO_TSTRING(line));
+    const log4cplus::Logger& log = logger("WS");
+    std::optional<Event> event;
+    if (log.isEnabledFor(log4cplus::INFO_LOG_LEVEL)) {
+        // Stamped here, with this thread's name and context, as the logging
+        // macro would.
+        event.emplace(log.getName(), log4cplus::INFO_LOG_LEVEL, LOG4CPLUS_STRING_TO_TSTRING(line),
+                      __FILE__, __LINE__, LOG4CPLUS_MACRO_FUNCTION());
+        event->gatherThreadSpecificData();
+    }
+    Traffic& t = traffic();
+    {
+        std::lock_guard<std::mutex> lock(t.mutex);
+        keepLocked(t, line);
+        if (event) t.queued.push_back(std::move(*event));
+        if (t.writing || t.queued.empty()) return;
+        t.writing = true;
+    }
+    writeQueued(t, log);
 }
 
 TrafficLines trafficSince(uint64_t since)
 {
-    RecentTraffic& recent = recentTraffic();
-    std::lock_guard<std::mutex> lock(recent.mutex);
+    Traffic& t = traffic();
+    std::lock_guard<std::mutex> lock(t.mutex);
     TrafficLines result;
-    uint64_t index = recent.firstIndex;
-    for (const std::string& line : recent.lines) {
+    uint64_t index = t.firstIndex;
+    for (const std::string& line : t.recent) {
         if (index >= since) result.lines.push_back(line);
         ++index;
     }
