@@ -10,7 +10,7 @@
 #include "EchoServer.h"
 #include "Frames.h"
 #include "SimControlClient.h"
-#include "TrafficLogger.h"
+#include "SdkTrafficLog.h"
 
 using json = nlohmann::json;
 
@@ -19,6 +19,7 @@ constexpr int kStartMs = 10000;
 constexpr int kGreetingMs = 1000;
 constexpr int kExitGraceMs = 3000;
 const char* const kSdkCall = "GetDevCRC";
+const char* const kBareEcho = "bare echo";
 
 void prefixCheck(RunResult& result, const std::string& prefix)
 {
@@ -29,14 +30,21 @@ void skip(RunResult& result, const std::string& why) { result.notRun = why; }
 
 std::vector<RunResult*> bridgeRuns(BridgeFigures& f)
 {
-    return {&f.pingPong,     &f.pipelined,   &f.eventBurst, &f.eventIdle,
+    return {&f.pingPong,     &f.pipelined,   &f.windowed,   &f.eventBurst, &f.eventIdle,
             &f.commandToSdk, &f.keypadBurst, &f.keypadIdle, &f.rush.run};
+}
+
+std::vector<RunResult*> baselineRuns(BaselineFigures& f)
+{
+    std::vector<RunResult*> runs = {&f.pingPong, &f.pipelined, &f.windowed, &f.idle};
+    if (f.name != kBareEcho) runs.push_back(&f.push);
+    return runs;
 }
 
 void skipAll(BaselineFigures& f, const std::string& why)
 {
     f.notRun = why;
-    for (RunResult* run : {&f.pingPong, &f.pipelined, &f.idle}) skip(*run, "baseline not run");
+    for (RunResult* run : baselineRuns(f)) skip(*run, "baseline not run");
 }
 
 void skipAll(BridgeFigures& f, const std::string& why)
@@ -61,7 +69,26 @@ bool connectPeer(BenchPeer& peer, BridgeProcess& bridge, std::string& why)
     return false;
 }
 
-void measureCommands(BenchPeer& peer, const Sizes& sizes, BridgeFigures& f)
+// The runs of commands through a server, whatever it is.
+template <typename Figures>
+void measureCommandRuns(BenchPeer& peer, const Sizes& sizes, const UsageSampler& usage,
+                        char first, Figures& f)
+{
+    f.pingPong =
+        withUsage(usage, [&] { return measurePingPong(peer, first, sizes.pingPong); });
+    f.pipelined = medianRun(sizes.repeats, [&](int i) {
+        return withUsage(usage,
+                         [&] { return measurePipelined(peer, char(first + 1 + i), sizes.pipelined); });
+    });
+    f.windowed = medianRun(sizes.repeats, [&](int i) {
+        return withUsage(usage, [&] {
+            return measureWindowed(peer, char(first + 5 + i), sizes.pipelined, sizes.window);
+        });
+    });
+}
+
+void measureCommands(BenchPeer& peer, const Sizes& sizes, const UsageSampler& usage,
+                     BridgeFigures& f)
 {
     const std::string frame = commandFrame('p', 0);
     std::string why;
@@ -73,17 +100,14 @@ void measureCommands(BenchPeer& peer, const Sizes& sizes, BridgeFigures& f)
         },
         frame, "no answer to a heartBeat command", why);
     if (!answers) {
-        skip(f.pingPong, why);
-        skip(f.pipelined, why);
+        for (RunResult* run : {&f.pingPong, &f.pipelined, &f.windowed}) skip(*run, why);
         return;
     }
-    f.pingPong = measurePingPong(peer, 'd', sizes.pingPong);
-    f.pipelined = medianRun(sizes.repeats, [&](int i) {
-        return measurePipelined(peer, char('e' + i), sizes.pipelined);
-    });
+    measureCommandRuns(peer, sizes, usage, 'd', f);
 }
 
-void measureEvents(BenchPeer& peer, SimControlClient& control, const Sizes& sizes, BridgeFigures& f)
+void measureEvents(BenchPeer& peer, SimControlClient& control, const Sizes& sizes,
+                   const UsageSampler& usage, BridgeFigures& f)
 {
     std::string why;
     const bool reports = probe(
@@ -95,14 +119,16 @@ void measureEvents(BenchPeer& peer, SimControlClient& control, const Sizes& size
         return;
     }
     f.eventBurst = medianRun(sizes.repeats, [&](int i) {
-        return measureEventBurst(peer, control, char('L' + i), sizes.events, sizes.eventLanes,
-                                 sizes.eventBatch);
+        return withUsage(usage, [&] {
+            return measureEventBurst(peer, control, char('L' + i), sizes.events,
+                                     sizes.eventLanes, sizes.eventBatch);
+        });
     });
     f.eventIdle = measureIdleEvents(peer, control, sizes.idle);
 }
 
 void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& sizes,
-                    BridgeFigures& f)
+                    const UsageSampler& usage, BridgeFigures& f)
 {
     std::string why;
     if (!setUpKeypads(control, sizes.keypads, why)) {
@@ -110,7 +136,9 @@ void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& siz
         return;
     }
     f.keypadBurst = medianRun(sizes.repeats, [&](int i) {
-        return measureKeypadAnswers(peer, control, char('A' + i), sizes.keypads);
+        return withUsage(usage, [&] {
+            return measureKeypadAnswers(peer, control, char('A' + i), sizes.keypads);
+        });
     });
     f.keypadIdle = measureKeypadAnswersAtIdle(peer, control, sizes.keypads, sizes.idle);
     f.rush = measureRushWindow(peer, control, sizes.keypads);
@@ -144,8 +172,8 @@ void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes,
 // no count of its queues, so this is what it still owes).
 void countLeft(const BenchPeer& peer, BridgeFigures& f)
 {
-    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.eventBurst, &f.eventIdle,
-                                 &f.keypadBurst, &f.keypadIdle, &f.rush.run}) {
+    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.windowed, &f.eventBurst,
+                                 &f.eventIdle, &f.keypadBurst, &f.keypadIdle, &f.rush.run}) {
         for (const Recheck& recheck : run->rechecks) {
             const RunCheck check = recheck(peer.received(), 0);
             f.left += long(check.lost);
@@ -180,13 +208,11 @@ BaselineFigures measureBaseline(bool logEachMessage, const Sizes& sizes, const Q
                                 const std::string& logDir)
 {
     BaselineFigures f;
-    f.name = logEachMessage ? "echo+log" : "bare echo";
+    f.name = logEachMessage ? "echo+log" : kBareEcho;
     std::string why;
-    const std::string properties =
-        QDir(binDir).filePath(QStringLiteral("log.properties")).toStdString();
     EchoServer server(logEachMessage);
     BenchPeer peer;
-    if (logEachMessage && !setUpTrafficLog(properties, logDir, why)) {
+    if (logEachMessage && !setUpTrafficLog(binDir, logDir, why)) {
         skipAll(f, why);
         return f;
     }
@@ -194,12 +220,17 @@ BaselineFigures measureBaseline(bool logEachMessage, const Sizes& sizes, const Q
         skipAll(f, "echo server: " + why);
         return f;
     }
-    f.pingPong = measurePingPong(peer, 'a', sizes.pingPong);
-    f.pipelined = medianRun(sizes.repeats, [&](int i) {
-        return measurePipelined(peer, char('b' + i), sizes.pipelined);
-    });
+    const UsageSampler usage = [&server] { return usageOfThreads(server.threadIds()); };
+    measureCommandRuns(peer, sizes, usage, 'a', f);
     f.idle = measureIdleOneWay(peer, server, 'z', sizes.idle);
-    for (RunResult* run : {&f.pingPong, &f.pipelined, &f.idle}) prefixCheck(*run, f.name);
+    if (logEachMessage)
+        f.push = medianRun(sizes.repeats, [&](int i) {
+            return withUsage(usage, [&] {
+                return measureServerPush(peer, char('Q' + i), sizes.events, sizes.eventLanes,
+                                         sizes.eventBatch);
+            });
+        });
+    for (RunResult* run : baselineRuns(f)) prefixCheck(*run, f.name);
     return f;
 }
 
@@ -216,9 +247,11 @@ BridgeFigures measureBridge(const Sizes& sizes, const QString& binDir)
         return f;
     }
     f.atStart = memoryOf(bridge.pid());
-    measureCommands(peer, sizes, f);
-    measureEvents(peer, control, sizes, f);
-    measureKeypads(peer, control, sizes, f);
+    const int64_t pid = bridge.pid();
+    const UsageSampler usage = [pid] { return usageOfProcess(pid); };
+    measureCommands(peer, sizes, usage, f);
+    measureEvents(peer, control, sizes, usage, f);
+    measureKeypads(peer, control, sizes, usage, f);
     measureSdkCalls(peer, bridge, sizes, f);
     f.afterLoad = memoryOf(bridge.pid());
     peer.pause(sizes.quietMs);

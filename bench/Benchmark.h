@@ -12,7 +12,8 @@
 #include "ProcessMemory.h"
 
 struct Sizes {
-    size_t pipelined = 0;    // frames per pipelined run
+    size_t pipelined = 0;    // frames per pipelined run (and per windowed run)
+    size_t window = 1000;    // frames in flight at most in a windowed run
     size_t pingPong = 0;     // round trips per ping-pong run
     size_t events = 0;       // reports per event burst
     int eventLanes = 2;      // SDK threads the burst comes from
@@ -29,12 +30,14 @@ Sizes quickSizes();
 struct BaselineFigures {
     std::string name;
     std::string notRun;
-    RunResult pingPong, pipelined, idle;
+    RunResult pingPong, pipelined, windowed, idle;
+    RunResult push;  // the logging echo only: server push of an event burst's texts
 };
 
 struct BridgeFigures {
     std::string notRun;  // the bridge could not be started or reached
-    RunResult pingPong, pipelined, eventBurst, eventIdle, commandToSdk, keypadBurst, keypadIdle;
+    RunResult pingPong, pipelined, windowed, eventBurst, eventIdle, commandToSdk, keypadBurst,
+        keypadIdle;
     RushWindow rush;
     LatencySummary pollRoundTrip;
     MemoryUse atStart, afterLoad, afterQuiet;

@@ -118,6 +118,37 @@ RunResult measurePipelined(BenchPeer& peer, char run, size_t count)
     return result;
 }
 
+RunResult measureWindowed(BenchPeer& peer, char run, size_t count, size_t window)
+{
+    // Frames go out in groups of this many, once as many answers came.
+    const size_t refill = std::max<size_t>(1, std::min<size_t>(kSendsPerPass, window / 4));
+    std::vector<QString> frames;
+    frames.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        frames.push_back(QString::fromStdString(commandFrame(run, i)));
+    const auto& received = peer.received();
+    const size_t from = received.size();
+    const auto answered = [&] { return received.size() - from; };
+
+    size_t sent = 0;
+    const auto inFlight = [&] { return sent > answered() ? sent - answered() : 0; };
+
+    const TimePoint start = Clock::now();
+    while (answered() < count) {
+        while (sent < count && inFlight() < window) peer.send(frames[sent++]);
+        peer.flush();
+        const bool moved = peer.waitUntil(
+            [&] { return answered() >= count || (sent < count && inFlight() + refill <= window); },
+            kStallMs);
+        if (!moved) break;
+    }
+
+    RunResult result = checked(commandsDue("command window", run, count), received, from);
+    if (received.size() > from)
+        result.rate = perSecond(result.check.matched, microsBetween(start, received.back().at));
+    return result;
+}
+
 RunResult measurePingPong(BenchPeer& peer, char run, size_t count)
 {
     const auto& received = peer.received();
@@ -198,6 +229,23 @@ RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char pre
     return result;
 }
 
+RunResult measureServerPush(BenchPeer& peer, char prefix, size_t events, int lanes, size_t batch)
+{
+    const size_t batches = (events + batch - 1) / batch;
+    const size_t total = batches * batch;
+    const auto& received = peer.received();
+    const size_t from = received.size();
+    const TimePoint start = Clock::now();
+    peer.send(pushRequest(prefix, lanes, batches, batch));
+    peer.flush();
+    peer.waitUntil([&] { return received.size() - from >= total; }, kStallMs);
+    RunResult result =
+        checked(eventsDue("server push", prefix, lanes, batches, batch), received, from);
+    if (received.size() > from)
+        result.rate = perSecond(result.check.matched, microsBetween(start, received.back().at));
+    return result;
+}
+
 IdleSamples sampleAtIdle(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan,
                          const std::function<IdleRequest(size_t)>& request)
 {
@@ -268,6 +316,8 @@ RunResult medianRun(int times, const std::function<RunResult(int)>& once)
     std::sort(byRate.begin(), byRate.end(),
               [](const RunResult* a, const RunResult* b) { return a->rate < b->rate; });
     RunResult merged = *byRate[byRate.size() / 2];
+    merged.rateMin = byRate.front()->rate;
+    merged.rateMax = byRate.back()->rate;
     merged.check = RunCheck();
     merged.check.name = runs.front().check.name;
     merged.rechecks.clear();
@@ -278,6 +328,15 @@ RunResult medianRun(int times, const std::function<RunResult(int)>& once)
         if (merged.notRun.empty()) merged.notRun = run.notRun;
     }
     return merged;
+}
+
+RunResult withUsage(const UsageSampler& sample, const std::function<RunResult()>& run)
+{
+    const CpuUse before = sample();
+    RunResult result = run();
+    result.usage = sample() - before;
+    result.load = loadAverage();
+    return result;
 }
 
 bool probe(BenchPeer& peer, const std::function<void()>& act, const std::string& expect,

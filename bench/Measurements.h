@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessUsage.h"
 #include "RunCheck.h"
 #include "Stats.h"
 
@@ -24,6 +25,10 @@ struct RunResult {
     bool failed = false;  // cut short by a fault (counts as a failed run)
     double rate = 0;      // per second
     double feedRate = 0;  // event burst: rate at which the SDK's control side took the reports
+    double rateMin = 0;   // the lowest and highest rate of the repeated runs (medianRun)
+    double rateMax = 0;
+    double load = -1;     // the system's load average when the run ended (withUsage)
+    CpuUse usage;         // of the measured side during the run (withUsage)
     LatencySummary latency;
     RunCheck check;
     std::vector<Recheck> rechecks;  // for texts still owed at the end; empty when none are due
@@ -79,6 +84,10 @@ constexpr int kStallMs = 3000;
 // last answer.
 RunResult measurePipelined(BenchPeer& peer, char run, size_t count);
 
+// N frames with at most window of them unanswered; frames per second from
+// the first send to the last answer.
+RunResult measureWindowed(BenchPeer& peer, char run, size_t count, size_t window);
+
 // One frame at a time, each sent when the previous answer arrived: round
 // trips per second and round-trip latency.
 RunResult measurePingPong(BenchPeer& peer, char run, size_t count);
@@ -93,6 +102,11 @@ RunResult measureIdleOneWay(BenchPeer& peer, EchoServer& server, char run, const
 RunResult measureEventBurst(BenchPeer& peer, SimControlClient& control, char prefix, size_t events,
                             int lanes, size_t batch);
 
+// Baseline only: the logging echo server pushes the texts an event burst of
+// the same sizes brings (see pushRequest); texts per second from the request
+// to the last text received.
+RunResult measureServerPush(BenchPeer& peer, char prefix, size_t events, int lanes, size_t batch);
+
 // One report per idle gap; latency from the injection request to the event.
 RunResult measureIdleEvents(BenchPeer& peer, SimControlClient& control, const IdlePlan& plan);
 
@@ -104,6 +118,11 @@ RunResult measureCommandToSdk(BenchPeer& peer, CallWatcher& watcher, const IdleP
 // figures of the measured run with the median rate, the checks of all runs
 // added up. once(i) gets 0 for the warm-up.
 RunResult medianRun(int times, const std::function<RunResult(int)>& once);
+
+// What sample() says the measured side used while run() ran, and the load
+// average at its end, added to run's result.
+using UsageSampler = std::function<CpuUse()>;
+RunResult withUsage(const UsageSampler& sample, const std::function<RunResult()>& run);
 
 // Does act() and waits for the expected text; false with what came instead.
 bool probe(BenchPeer& peer, const std::function<void()>& act, const std::string& expect,

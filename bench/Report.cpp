@@ -57,48 +57,117 @@ std::string ratioText(Value v)
     return text;
 }
 
-void row(const char* figure, Value bridge, Value baseline, Value bare)
+// The lowest and highest rate of a repeated run, or nothing.
+std::string spreadOf(const RunResult& r)
 {
-    std::printf("%-38s %12s %12s %8s %12s\n", figure, number(bridge).c_str(),
-                number(baseline).c_str(), ratioText(ratio(bridge, baseline)).c_str(),
-                number(bare).c_str());
+    if (!r.ran() || r.check.matched == 0 || r.rateMax <= 0) return "-";
+    return number(known(r.rateMin)) + "-" + number(known(r.rateMax));
+}
+
+std::string loadOf(const RunResult& r)
+{
+    if (r.load < 0) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", r.load);
+    return text;
+}
+
+// Per 1,000 texts of the run: CPU seconds or context switches.
+Value perThousand(const RunResult& r, bool switches)
+{
+    if (!r.ran() || !r.usage.known || r.check.matched == 0) return Value{};
+    const double used = switches ? r.usage.switches : r.usage.cpuSeconds;
+    return known(used * 1000.0 / double(r.check.matched));
+}
+
+std::string precise(Value v)
+{
+    if (!v.known) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, v.value < 1 ? "%.4f" : "%.1f", v.value);
+    return text;
+}
+
+const char* const kRowFormat = "%-40s %9s %13s %9s %13s %6s %9s %6s %6s\n";
+
+// A figure of the bridge and the baseline, their spreads (when the runs were
+// repeated), the ratio, the bare echo's figure and the load at the runs.
+void row(const char* figure, Value bridge, const RunResult* bridgeRun, Value baseline,
+         const RunResult* baselineRun, Value bare,
+         std::string (*shown)(Value) = number)
+{
+    std::printf(kRowFormat, figure, shown(bridge).c_str(),
+                bridgeRun ? spreadOf(*bridgeRun).c_str() : "-", shown(baseline).c_str(),
+                baselineRun ? spreadOf(*baselineRun).c_str() : "-",
+                ratioText(ratio(bridge, baseline)).c_str(), shown(bare).c_str(),
+                bridgeRun ? loadOf(*bridgeRun).c_str() : "-",
+                baselineRun ? loadOf(*baselineRun).c_str() : "-");
+}
+
+void rateRow(const char* figure, const RunResult& bridge, const RunResult& baseline,
+             const RunResult& bare)
+{
+    row(figure, rateOf(bridge), &bridge, rateOf(baseline), &baseline, rateOf(bare));
+}
+
+void usageRows(const char* what, const RunResult& bridge, const RunResult& baseline,
+               const RunResult& bare)
+{
+    const std::string cpu = std::string("  CPU s per 1000, ") + what;
+    const std::string switches = std::string("  switches per 1000, ") + what;
+    row(cpu.c_str(), perThousand(bridge, false), nullptr, perThousand(baseline, false), nullptr,
+        perThousand(bare, false), precise);
+    row(switches.c_str(), perThousand(bridge, true), nullptr, perThousand(baseline, true),
+        nullptr, perThousand(bare, true), precise);
 }
 
 void printTable(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
 {
-    std::printf("%-38s %12s %12s %8s %12s\n", "figure", "bridge", "baseline", "ratio", "bare echo");
-    row("command pipelined, frames/s", rateOf(b.pipelined), rateOf(logged.pipelined),
-        rateOf(bare.pipelined));
-    row("command ping-pong, round trips/s", rateOf(b.pingPong), rateOf(logged.pingPong),
-        rateOf(bare.pingPong));
-    row("command round trip p50, us", p50Of(b.pingPong), p50Of(logged.pingPong),
-        p50Of(bare.pingPong));
-    row("command round trip p99, us", p99Of(b.pingPong), p99Of(logged.pingPong),
-        p99Of(bare.pingPong));
-    row("event burst, events/s", rateOf(b.eventBurst), rateOf(logged.pipelined),
-        rateOf(bare.pipelined));
-    row("event at idle p50, us", p50Of(b.eventIdle), p50Of(logged.idle), p50Of(bare.idle));
-    row("event at idle p99, us", p99Of(b.eventIdle), p99Of(logged.idle), p99Of(bare.idle));
-    row("command to SDK at idle p50, us", p50Of(b.commandToSdk), p50Of(logged.idle),
+    std::printf(kRowFormat, "figure", "bridge", "min-max", "baseline", "min-max", "ratio",
+                "bare echo", "load", "load");
+    rateRow("command window 1000, frames/s", b.windowed, logged.windowed, bare.windowed);
+    usageRows("window", b.windowed, logged.windowed, bare.windowed);
+    rateRow("command burst, frames/s", b.pipelined, logged.pipelined, bare.pipelined);
+    usageRows("burst", b.pipelined, logged.pipelined, bare.pipelined);
+    rateRow("command ping-pong, round trips/s", b.pingPong, logged.pingPong, bare.pingPong);
+    row("command round trip p50, us", p50Of(b.pingPong), &b.pingPong, p50Of(logged.pingPong),
+        &logged.pingPong, p50Of(bare.pingPong));
+    row("command round trip p99, us", p99Of(b.pingPong), &b.pingPong, p99Of(logged.pingPong),
+        &logged.pingPong, p99Of(bare.pingPong));
+    const RunResult none;
+    rateRow("event burst / server push, events/s", b.eventBurst, logged.push, none);
+    usageRows("events", b.eventBurst, logged.push, none);
+    row("event at idle p50, us", p50Of(b.eventIdle), nullptr, p50Of(logged.idle), nullptr,
         p50Of(bare.idle));
-    row("command to SDK at idle p99, us", p99Of(b.commandToSdk), p99Of(logged.idle),
+    row("event at idle p99, us", p99Of(b.eventIdle), nullptr, p99Of(logged.idle), nullptr,
         p99Of(bare.idle));
-    row("keypad answers, answers/s", rateOf(b.keypadBurst), rateOf(logged.pipelined),
-        rateOf(bare.pipelined));
-    row("keypad answer at idle p50, us", p50Of(b.keypadIdle), p50Of(logged.idle), p50Of(bare.idle));
-    row("keypad answer at idle p99, us", p99Of(b.keypadIdle), p99Of(logged.idle), p99Of(bare.idle));
-    row("rush window, ms", rushWindowOf(b), Value{}, Value{});
-    row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), kib(b.atStart, false), Value{});
-    row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), kib(b.atStart, false), Value{});
-    row("texts left after quiet", b.leftKnown ? known(double(b.left)) : Value{},
-        b.leftKnown ? known(0) : Value{}, Value{});
+    row("command to SDK at idle p50, us", p50Of(b.commandToSdk), nullptr, p50Of(logged.idle),
+        nullptr, p50Of(bare.idle));
+    row("command to SDK at idle p99, us", p99Of(b.commandToSdk), nullptr, p99Of(logged.idle),
+        nullptr, p99Of(bare.idle));
+    row("keypad answers, answers/s", rateOf(b.keypadBurst), &b.keypadBurst, rateOf(logged.push),
+        &logged.push, Value{});
+    row("keypad answer at idle p50, us", p50Of(b.keypadIdle), nullptr, p50Of(logged.idle),
+        nullptr, p50Of(bare.idle));
+    row("keypad answer at idle p99, us", p99Of(b.keypadIdle), nullptr, p99Of(logged.idle),
+        nullptr, p99Of(bare.idle));
+    row("rush window, ms", rushWindowOf(b), nullptr, Value{}, nullptr, Value{});
+    row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), nullptr,
+        kib(b.atStart, false), nullptr, Value{});
+    row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), nullptr, kib(b.atStart, false),
+        nullptr, Value{});
+    row("texts left after quiet", b.leftKnown ? known(double(b.left)) : Value{}, nullptr,
+        b.leftKnown ? known(0) : Value{}, nullptr, Value{});
     std::printf(
-        "\nbaseline: echo server on the bridge's WebSocket server class that writes one "
-        "traffic-log\n"
-        "line per message (bridge's log.properties); bare echo: the same without the log. Rates\n"
-        "compare with its pipelined or ping-pong rate, latencies at idle with one hop of it "
-        "(client\n"
-        "send to server receipt), memory with the bridge's RSS right after it started.\n");
+        "\nbaseline: echo server on the bridge's WebSocket server class whose thread writes the\n"
+        "\"[WS_Rx]\" line through the simulated SDK's LogTxt_WS (bridge's log.properties) and\n"
+        "hands the text to a second thread, which writes the \"[WS_Tx]\" line and hands it back\n"
+        "to be sent; events compare with that second thread pushing the same texts, each with\n"
+        "its line. bare echo: echoes at once, no log. Rates are the median of the runs, min-max\n"
+        "their spread; load: the one-minute load average as the bridge's and the baseline's run\n"
+        "ended. CPU seconds and context switches per 1000 texts: every thread of the bridge's\n"
+        "process, the echo server's threads. Latencies at idle compare with one hop of the\n"
+        "baseline (client send to server receipt), memory with the bridge's RSS at its start.\n");
 }
 
 void checkRow(const RunResult& r)
@@ -115,9 +184,12 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
     std::printf("\n%-34s %9s %9s %6s %9s %5s %7s %6s  %s\n", "run", "expected", "arrived", "lost",
                 "reordered", "dup", "changed", "extra", "result");
     for (const BaselineFigures* f : {&bare, &logged})
-        for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->idle}) checkRow(*r);
-    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.eventBurst, &b.eventIdle,
-                               &b.commandToSdk, &b.keypadBurst, &b.keypadIdle, &b.rush.run})
+        for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->windowed, &f->idle})
+            checkRow(*r);
+    checkRow(logged.push);
+    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.windowed, &b.eventBurst,
+                               &b.eventIdle, &b.commandToSdk, &b.keypadBurst, &b.keypadIdle,
+                               &b.rush.run})
         checkRow(*r);
     if (b.leftKnown)
         std::printf("%-34s %9zu %9zu %6ld %36s  %s\n", "bridge: left after quiet", b.leftChecked,
@@ -137,10 +209,16 @@ void target(const char* what, Value v, const char* unit, bool met)
 void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
 {
     std::printf("\ntargets (reported, not enforced)\n");
-    const Value command = ratio(rateOf(b.pipelined), rateOf(logged.pipelined));
-    target("command pipelined >= 0.5 x baseline", command, " x", command.value >= 0.5);
-    const Value events = ratio(rateOf(b.eventBurst), rateOf(logged.pipelined));
-    target("event burst >= 0.5 x baseline", events, " x", events.value >= 0.5);
+    const Value command = ratio(rateOf(b.windowed), rateOf(logged.windowed));
+    target("command window 1000 >= 0.5 x baseline", command, " x", command.value >= 0.5);
+    const Value cpu = ratio(perThousand(b.windowed, false), perThousand(logged.windowed, false));
+    target("CPU per command (window) <= 3 x baseline", cpu, " x", cpu.value <= 3);
+    const Value switches = perThousand(b.windowed, true);
+    const Value perCommand = switches.known ? known(switches.value / 1000) : Value{};
+    target("context switches per command (window) <= 0.2", perCommand, " x",
+           perCommand.value <= 0.2);
+    const Value events = ratio(rateOf(b.eventBurst), rateOf(logged.push));
+    target("event burst >= 0.5 x server push", events, " x", events.value >= 0.5);
     const Value idle = p50Of(b.eventIdle);
     target("event at idle p50 < 1000 us", idle, " us", idle.value < 1000);
     const Value trip = ratio(p50Of(b.pingPong), p50Of(logged.pingPong));
@@ -165,6 +243,8 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
             std::printf("  - %s not run: %s\n", f->name.c_str(), f->notRun.c_str());
     if (!b.notRun.empty()) std::printf("  - bridge not run: %s\n", b.notRun.c_str());
     notRunNote("bridge command runs", b.pipelined);
+    notRunNote("bridge windowed commands", b.windowed);
+    notRunNote("baseline server push", logged.push);
     notRunNote("bridge ping-pong", b.pingPong);
     notRunNote("bridge event burst", b.eventBurst);
     notRunNote("bridge events at idle", b.eventIdle);
@@ -220,8 +300,10 @@ void printReport(const Sizes& sizes, bool quick, const BaselineFigures& bare,
                  const BaselineFigures& logged, const BridgeFigures& bridge)
 {
     std::printf(
-        "\nTVornel benchmark, %s run: %zu pipelined frames, %zu round trips, %zu events\n\n",
-        quick ? "quick" : "full", sizes.pipelined, sizes.pingPong, sizes.events);
+        "\nTVornel benchmark, %s run: %zu frames all at once and with %zu in flight, %zu round "
+        "trips, %zu events; %d measured runs of each rate\n\n",
+        quick ? "quick" : "full", sizes.pipelined, sizes.window, sizes.pingPong, sizes.events,
+        sizes.repeats);
     printTable(bare, logged, bridge);
     printChecks(bare, logged, bridge);
     printTargets(logged, bridge);
@@ -235,7 +317,9 @@ int exitStatus(const BaselineFigures& bare, const BaselineFigures& logged, const
                                           &b.eventIdle,  &b.commandToSdk, &b.keypadBurst,
                                           &b.keypadIdle, &b.rush.run};
     for (const BaselineFigures* f : {&bare, &logged})
-        for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->idle}) runs.push_back(r);
+        for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->windowed, &f->idle})
+            runs.push_back(r);
+    runs.push_back(&logged.push);
     bool failed = b.leftKnown && b.left != 0;
     bool missing = !bare.notRun.empty() || !logged.notRun.empty() || !b.notRun.empty();
     for (const RunResult* r : runs) {
