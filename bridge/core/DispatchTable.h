@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/CommandIntake.h"
 #include "core/Protocol.h"
 
 class QTVornel;
@@ -36,5 +37,8 @@ bool inReadWriteGroup(const std::string& name);
 // The destination of a name, searched in its group only; null when not found.
 const DispatchHandler* findHandler(const std::string& name);
 
-// One pass of the dispatcher over one text taken off the request queue.
+// One pass of the dispatcher over one command taken off the request queue,
+// with the document the intake read from its text.
+void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand command);
+// The same for a text alone, which is read first.
 void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text);

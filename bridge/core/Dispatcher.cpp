@@ -58,8 +58,8 @@ bool resolveBaseSn(json& command)
     return true;
 }
 
-void dispatchCommand(QTVornel* app, const DispatchSettings& settings, const std::string& text,
-                     json command)
+void dispatchParsed(QTVornel* app, const DispatchSettings& settings, const std::string& text,
+                    json command)
 {
     logTraffic("[WS_Rx]", text, command);
     if (isAbsent(command, "fun")) {
@@ -92,9 +92,14 @@ void guarded(const Pass& pass)
 
 }  // namespace
 
+void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand command)
+{
+    guarded([&] { dispatchParsed(app, settings, command.text, std::move(command.document)); });
+}
+
 void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text)
 {
-    guarded([&] { dispatchCommand(app, settings, text, parseBounded(text)); });
+    guarded([&] { dispatchParsed(app, settings, text, parseBounded(text)); });
 }
 
 void Thread_Rx_Fun(QTVornel* app)
@@ -109,9 +114,7 @@ void Thread_Rx_Fun(QTVornel* app)
             // An "exit" ends the thread: what follows it is not carried out.
             if (ThreadExit.load() > 0) break;
             app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
-            guarded([&] {
-                dispatchCommand(app, settings, command.text, std::move(command.document));
-            });
+            dispatchCommand(app, settings, std::move(command));
         }
         batch.clear();
     }

@@ -31,15 +31,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string frame(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> commands;
-    takeInCommand(frame, [&](std::string command) { commands.push_back(std::move(command)); });
+    std::vector<RxCommand> commands;
+    takeInCommand(frame, [&](RxCommand command) { commands.push_back(std::move(command)); });
     // Both modes of naming base stations, chosen by the input's length.
     DispatchSettings settings;
     settings.jsonBase = size % 2 == 1;
-    for (const std::string& command : commands) {
-        if (!nestingWithin(command, peerlimits::kMaxCommandDepth))
-            fuzzsupport::fail("a command nested too deeply was queued", command);
-        dispatchText(app, settings, command);
+    for (RxCommand& command : commands) {
+        if (!nestingWithin(command.text, peerlimits::kMaxCommandDepth))
+            fuzzsupport::fail("a command nested too deeply was queued", command.text);
+        dispatchCommand(app, settings, std::move(command));
     }
     fuzzsupport::checkQueuedEvents();
     return 0;
