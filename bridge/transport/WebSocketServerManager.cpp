@@ -165,7 +165,11 @@ QWebSocket* WebSocketServerManager::senderSocket() const
 
 WebSocketServerManager::Peer WebSocketServerManager::peerOf(QWebSocket* socket) const
 {
-    return m_peers.value(socket, Peer{socket->peerAddress().toString(), socket->peerPort()});
+    // Looked up first: the socket's address is made into a text only when
+    // the peer is not known, not for every message.
+    const auto known = m_peers.constFind(socket);
+    if (known != m_peers.cend()) return *known;
+    return Peer{socket->peerAddress().toString(), socket->peerPort()};
 }
 
 void WebSocketServerManager::slot_newConnection()
