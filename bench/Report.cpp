@@ -198,7 +198,7 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
 
 void target(const char* what, Value v, const char* unit, bool met)
 {
-    const bool isRatio = std::string(unit) == " x";
+    const bool isRatio = std::string(unit) == " x" || std::string(unit) == " /c";
     const std::string shown = isRatio ? ratioText(v) : number(v);
     std::printf("  %-52s %10s%-4s %s\n", what, shown.c_str(), unit,
                 !v.known ? "not measured"
@@ -215,7 +215,7 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
     target("CPU per command (window) <= 3 x baseline", cpu, " x", cpu.value <= 3);
     const Value switches = perThousand(b.windowed, true);
     const Value perCommand = switches.known ? known(switches.value / 1000) : Value{};
-    target("context switches per command (window) <= 0.2", perCommand, " x",
+    target("context switches per command (window) <= 0.2", perCommand, " /c",
            perCommand.value <= 0.2);
     const Value events = ratio(rateOf(b.eventBurst), rateOf(logged.push));
     target("event burst >= 0.5 x server push", events, " x", events.value >= 0.5);
