@@ -120,3 +120,19 @@ TEST(CommandIntake, AListWhoseCopiesWouldPassTheSplitBoundIsRefusedWhole)
     EXPECT_EQ(copiesOf(70), 0);
     EXPECT_EQ(drainTx(), kRefused);
 }
+
+TEST(CommandIntake, EachCommandCarriesTheDocumentOfItsText)
+{
+    const std::string frames[] = {
+        R"({ "fun" : "heartBeat", "packetTag":"a", "n": 1.5, "baseSnList": null })",
+        R"({"fun":"stopBind","packetTag":"t","fun":"heartBeat"})",
+        R"({"fun":"heartBeat","baseSn":"old","baseSnList":["A","B"],"params":{"v":[1,-2,3.25]}})",
+    };
+    for (const std::string& frame : frames) {
+        std::vector<RxCommand> commands;
+        takeInCommand(frame, [&](RxCommand command) { commands.push_back(std::move(command)); });
+        ASSERT_FALSE(commands.empty()) << frame;
+        for (const RxCommand& command : commands)
+            EXPECT_EQ(command.document, json::parse(command.text)) << command.text;
+    }
+}

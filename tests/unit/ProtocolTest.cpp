@@ -55,3 +55,20 @@ TEST(QueueEvent, InvalidUtf8IsRefusedAndNothingQueued)
     EXPECT_EQ(drainTx(), std::vector<std::string>{R"({"fun":"x"})"});
     EXPECT_EQ(dumpLenient({{"v", "a\xff"}}), "{\"v\":\"a\xef\xbf\xbd\"}");
 }
+
+TEST(EventText, SaysWhetherTheSendThreadLogsTheEvent)
+{
+    const std::pair<json, TxLog> cases[] = {
+        {{{"fun", "error"}, {"packetTag", "0"}}, TxLog::Logged},
+        {{{"fun", 7}}, TxLog::Logged},
+        {{{"fun", "answerVoiceStream"}, {"baseId", 1}}, TxLog::Unlogged},
+        {{{"fun", nullptr}}, TxLog::Unlogged},
+        {{{"baseId", 1}}, TxLog::Unlogged},
+        {json(), TxLog::Unlogged},
+    };
+    for (const auto& c : cases) {
+        const TxText text = eventText(c.first);
+        EXPECT_EQ(text.text, dumpCompact(c.first));
+        EXPECT_EQ(text.log, c.second) << text.text;
+    }
+}

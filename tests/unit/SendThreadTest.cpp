@@ -39,3 +39,13 @@ TEST(OutgoingText, AddsBaseSnInJsonBaseModeOnly)
     for (const Outgoing& c : cases)
         EXPECT_EQ(outgoingText(c.queued, c.jsonBase), c.sent) << c.queued << " " << c.jsonBase;
 }
+
+TEST(OutgoingText, AProducersWordStandsForReadingTheTextOutsideJsonBaseMode)
+{
+    const std::string event = R"({"baseId":1,"fun":"x"})";
+    for (const TxLog log : {TxLog::Logged, TxLog::Unlogged, TxLog::Unknown}) {
+        EXPECT_EQ(outgoingText(TxText{event, log}, false), event);
+        EXPECT_EQ(outgoingText(TxText{event, log}, true),
+                  R"({"baseId":1,"baseSn":"2100000001","fun":"x"})");
+    }
+}

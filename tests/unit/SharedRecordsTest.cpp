@@ -162,3 +162,30 @@ TEST(SendQueue, PastItsBoundTheOldestTextsAreDroppedAndCounted)
     EXPECT_EQ(takeDroppedTx(), 0u);
     EXPECT_EQ(drainTx(), (std::vector<std::string>{"small"}));
 }
+
+TEST(SendQueue, TakingAllKeepsTheOrderAndEmptiesTheBound)
+{
+    drainTx();
+    takeDroppedTx();
+    std::deque<TxText> batch;
+    EXPECT_FALSE(takeAllTx(batch, 0));
+    pushTx("a");
+    pushTx("b", TxLog::Logged);
+    pushTx("c", TxLog::Unlogged);
+    ASSERT_TRUE(takeAllTx(batch, 0));
+    ASSERT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch[0].text + batch[1].text + batch[2].text, "abc");
+    EXPECT_EQ(batch[0].log, TxLog::Unknown);
+    EXPECT_EQ(batch[1].log, TxLog::Logged);
+    EXPECT_EQ(batch[2].log, TxLog::Unlogged);
+    EXPECT_FALSE(takeAllTx(batch, 0));
+    EXPECT_TRUE(batch.empty());
+
+    // what was taken no longer counts against the bound
+    const size_t chunk = peerlimits::kMaxHeldEventBytes / 4;
+    for (int i = 0; i < 4; ++i) pushTx(std::string(chunk, 'x'));
+    ASSERT_TRUE(takeAllTx(batch, 0));
+    for (int i = 0; i < 4; ++i) pushTx(std::string(chunk, 'y'));
+    EXPECT_EQ(takeDroppedTx(), 0u);
+    EXPECT_EQ(drainTx().size(), 4u);
+}
