@@ -9,8 +9,8 @@
 #include "CallWatcher.h"
 #include "EchoServer.h"
 #include "Frames.h"
-#include "SimControlClient.h"
 #include "SdkTrafficLog.h"
+#include "SimControlClient.h"
 
 using json = nlohmann::json;
 
@@ -71,14 +71,13 @@ bool connectPeer(BenchPeer& peer, BridgeProcess& bridge, std::string& why)
 
 // The runs of commands through a server, whatever it is.
 template <typename Figures>
-void measureCommandRuns(BenchPeer& peer, const Sizes& sizes, const UsageSampler& usage,
-                        char first, Figures& f)
+void measureCommandRuns(BenchPeer& peer, const Sizes& sizes, const UsageSampler& usage, char first,
+                        Figures& f)
 {
-    f.pingPong =
-        withUsage(usage, [&] { return measurePingPong(peer, first, sizes.pingPong); });
+    f.pingPong = withUsage(usage, [&] { return measurePingPong(peer, first, sizes.pingPong); });
     f.pipelined = medianRun(sizes.repeats, [&](int i) {
-        return withUsage(usage,
-                         [&] { return measurePipelined(peer, char(first + 1 + i), sizes.pipelined); });
+        return withUsage(
+            usage, [&] { return measurePipelined(peer, char(first + 1 + i), sizes.pipelined); });
     });
     f.windowed = medianRun(sizes.repeats, [&](int i) {
         return withUsage(usage, [&] {
@@ -120,8 +119,8 @@ void measureEvents(BenchPeer& peer, SimControlClient& control, const Sizes& size
     }
     f.eventBurst = medianRun(sizes.repeats, [&](int i) {
         return withUsage(usage, [&] {
-            return measureEventBurst(peer, control, char('L' + i), sizes.events,
-                                     sizes.eventLanes, sizes.eventBatch);
+            return measureEventBurst(peer, control, char('L' + i), sizes.events, sizes.eventLanes,
+                                     sizes.eventBatch);
         });
     });
     f.eventIdle = measureIdleEvents(peer, control, sizes.idle);

@@ -27,8 +27,8 @@ struct RunResult {
     double feedRate = 0;  // event burst: rate at which the SDK's control side took the reports
     double rateMin = 0;   // the lowest and highest rate of the repeated runs (medianRun)
     double rateMax = 0;
-    double load = -1;     // the system's load average when the run ended (withUsage)
-    CpuUse usage;         // of the measured side during the run (withUsage)
+    double load = -1;  // the system's load average when the run ended (withUsage)
+    CpuUse usage;      // of the measured side during the run (withUsage)
     LatencySummary latency;
     RunCheck check;
     std::vector<Recheck> rechecks;  // for texts still owed at the end; empty when none are due

@@ -93,8 +93,7 @@ const char* const kRowFormat = "%-40s %9s %13s %9s %13s %6s %9s %6s %6s\n";
 // A figure of the bridge and the baseline, their spreads (when the runs were
 // repeated), the ratio, the bare echo's figure and the load at the runs.
 void row(const char* figure, Value bridge, const RunResult* bridgeRun, Value baseline,
-         const RunResult* baselineRun, Value bare,
-         std::string (*shown)(Value) = number)
+         const RunResult* baselineRun, Value bare, std::string (*shown)(Value) = number)
 {
     std::printf(kRowFormat, figure, shown(bridge).c_str(),
                 bridgeRun ? spreadOf(*bridgeRun).c_str() : "-", shown(baseline).c_str(),
@@ -117,8 +116,8 @@ void usageRows(const char* what, const RunResult& bridge, const RunResult& basel
     const std::string switches = std::string("  switches per 1000, ") + what;
     row(cpu.c_str(), perThousand(bridge, false), nullptr, perThousand(baseline, false), nullptr,
         perThousand(bare, false), precise);
-    row(switches.c_str(), perThousand(bridge, true), nullptr, perThousand(baseline, true),
-        nullptr, perThousand(bare, true), precise);
+    row(switches.c_str(), perThousand(bridge, true), nullptr, perThousand(baseline, true), nullptr,
+        perThousand(bare, true), precise);
 }
 
 void printTable(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
@@ -147,13 +146,13 @@ void printTable(const BaselineFigures& bare, const BaselineFigures& logged, cons
         nullptr, p99Of(bare.idle));
     row("keypad answers, answers/s", rateOf(b.keypadBurst), &b.keypadBurst, rateOf(logged.push),
         &logged.push, Value{});
-    row("keypad answer at idle p50, us", p50Of(b.keypadIdle), nullptr, p50Of(logged.idle),
-        nullptr, p50Of(bare.idle));
-    row("keypad answer at idle p99, us", p99Of(b.keypadIdle), nullptr, p99Of(logged.idle),
-        nullptr, p99Of(bare.idle));
+    row("keypad answer at idle p50, us", p50Of(b.keypadIdle), nullptr, p50Of(logged.idle), nullptr,
+        p50Of(bare.idle));
+    row("keypad answer at idle p99, us", p99Of(b.keypadIdle), nullptr, p99Of(logged.idle), nullptr,
+        p99Of(bare.idle));
     row("rush window, ms", rushWindowOf(b), nullptr, Value{}, nullptr, Value{});
-    row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), nullptr,
-        kib(b.atStart, false), nullptr, Value{});
+    row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), nullptr, kib(b.atStart, false),
+        nullptr, Value{});
     row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), nullptr, kib(b.atStart, false),
         nullptr, Value{});
     row("texts left after quiet", b.leftKnown ? known(double(b.left)) : Value{}, nullptr,
@@ -187,9 +186,8 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
         for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->windowed, &f->idle})
             checkRow(*r);
     checkRow(logged.push);
-    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.windowed, &b.eventBurst,
-                               &b.eventIdle, &b.commandToSdk, &b.keypadBurst, &b.keypadIdle,
-                               &b.rush.run})
+    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.windowed, &b.eventBurst, &b.eventIdle,
+                               &b.commandToSdk, &b.keypadBurst, &b.keypadIdle, &b.rush.run})
         checkRow(*r);
     if (b.leftKnown)
         std::printf("%-34s %9zu %9zu %6ld %36s  %s\n", "bridge: left after quiet", b.leftChecked,

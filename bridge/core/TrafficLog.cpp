@@ -65,10 +65,7 @@ std::string masked(json document)
     return dumpLenient(document);
 }
 
-void writeLine(const char* prefix, const std::string& text)
-{
-    LogTxt_WS((prefix + text).c_str());
-}
+void writeLine(const char* prefix, const std::string& text) { LogTxt_WS((prefix + text).c_str()); }
 
 }  // namespace
 
@@ -80,7 +77,10 @@ std::string maskSecrets(const std::string& text)
     return masked(std::move(document));
 }
 
-void logTraffic(const char* prefix, const std::string& text) { writeLine(prefix, maskSecrets(text)); }
+void logTraffic(const char* prefix, const std::string& text)
+{
+    writeLine(prefix, maskSecrets(text));
+}
 
 void logTraffic(const char* prefix, const std::string& text, const json& document)
 {

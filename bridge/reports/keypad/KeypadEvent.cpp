@@ -63,8 +63,7 @@ void addMembers(json& infos, const Members& members, const ReportValues& report)
     }
 }
 
-TxText keypadEventText(const char* fun, std::optional<int> baseId, const TagSource& tag,
-                            json infos)
+TxText keypadEventText(const char* fun, std::optional<int> baseId, const TagSource& tag, json infos)
 {
     json root = json::object();
     if (fun) root["fun"] = fun;

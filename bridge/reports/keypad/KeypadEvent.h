@@ -64,4 +64,4 @@ const char* writeResult(const std::string& field);
 // The compact text of one event; members left out are absent. Throws when a
 // text is not valid UTF-8.
 TxText keypadEventText(const char* fun, std::optional<int> baseId, const TagSource& tag,
-                            json infos);
+                       json infos);
