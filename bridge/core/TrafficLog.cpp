@@ -48,10 +48,6 @@ void maskAll(json& value)
     }
 }
 
-}  // namespace
-
-namespace {
-
 bool holdsSecret(const json& document) { return document.is_object() && isSecretFun(document); }
 
 // Written from the document even when nothing was masked: the text may hold a
