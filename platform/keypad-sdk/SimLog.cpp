@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -71,14 +72,19 @@ constexpr size_t kKeptTrafficLines = 1000;
 
 using Event = log4cplus::spi::InternalLoggingEvent;
 
+// Lines queued for the writer at most; beyond, a caller waits for room, so
+// that callers faster than the file cannot pile up lines without end.
+constexpr size_t kMaxQueuedLines = 64 * 1024;
+
 // The traffic log's lines on their way to the file. Whichever thread logs
 // while nobody writes becomes the writer and writes every line queued, its
 // own and those that others add meanwhile, before it returns; the others
 // only queue theirs. So lines reach the file in the order they were queued,
-// nobody waits for another's write, and once the last logging call has
-// returned every line is written.
+// nobody waits for another's write (short of the bound), and once the last
+// logging call has returned every line is written.
 struct Traffic {
     std::mutex mutex;
+    std::condition_variable room;
     std::vector<Event> queued;
     bool writing = false;
     std::deque<std::string> recent;
@@ -115,6 +121,7 @@ void writeQueued(Traffic& t, const log4cplus::Logger& log)
             }
             batch.swap(t.queued);
         }
+        t.room.notify_all();
         for (const Event& event : batch) {
             try {
                 log.forcedLog(event);
@@ -141,7 +148,8 @@ void logTraffic(const char* text)
     }
     Traffic& t = traffic();
     {
-        std::lock_guard<std::mutex> lock(t.mutex);
+        std::unique_lock<std::mutex> lock(t.mutex);
+        t.room.wait(lock, [&t] { return !t.writing || t.queued.size() < kMaxQueuedLines; });
         keepLocked(t, line);
         if (event) t.queued.push_back(std::move(*event));
         if (t.writing || t.queued.empty()) return;
