@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iconv.h>
 #include <optional>
 #include <stdexcept>
 
@@ -177,6 +178,7 @@ enum class Form {
     Test,      // model,value,version,battery
     Question,  // seq,value,value,battery,keyNS (field 2 is the commit of seq 255)
     Whole,     // the value itself
+    WholeGbk,  // the value itself in GBK (a voice file's path)
 };
 
 struct AnswerForm {
@@ -195,12 +197,31 @@ const AnswerForm kAnswerForms[] = {
     {12, kKeyTextAnswer, 0, Form::Whole},                // text answer
     {13, kKeyRushAnswer, 0, Form::Answer},               // rush answer
     {14, kKeyQuestionSetAnswer, 20, Form::Question},     // keypad multiple questions
-    {16, kKeyVoiceFile, 0, Form::Whole},                 // voice: the file path
+    {16, kKeyVoiceFile, 0, Form::WholeGbk},              // voice: the file path
     {41, kKeyQuestionSetAnswer, 11, Form::Question},     // test mode
     {42, kKeyTestAnswer, 1, Form::Test},                 // keypad scan
     {210, kKeyMultipleChoicesAnswer, -1, Form::Answer},  // multiple choices
     {220, kKeyQuestionSetAnswer, 40, Form::Question},    // keypad custom questions
 };
+
+// The UTF-8 text in GBK; throws std::invalid_argument when it has no GBK form.
+std::string gbkOf(const std::string& text)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::invalid_argument("no GBK converter");
+    std::string input = text;
+    std::string output(text.size() * 2, '\0');
+    char* in = &input[0];
+    size_t inLeft = input.size();
+    char* out = &output[0];
+    size_t outLeft = output.size();
+    const size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<size_t>(-1))
+        throw std::invalid_argument("value has no GBK form: " + text);
+    output.resize(output.size() - outLeft);
+    return output;
+}
 
 std::string answerData(Form form, const KeypadAnswer& answer)
 {
@@ -213,6 +234,8 @@ std::string answerData(Form form, const KeypadAnswer& answer)
     case Form::Question:
         return answer.seq + "," + answer.value + "," + answer.value + "," + kKeypadVoltage + "," +
                kKeyNS;
+    case Form::WholeGbk:
+        return gbkOf(answer.value);
     case Form::Whole:
         break;
     }

@@ -87,6 +87,15 @@ def test_keypads_on_a_station_with_keypad_ids_answer_through_that_callback(stati
                                   "keyValue": "1", "time": "1.0"}, base=3)]
 
 
+def test_a_voice_file_path_goes_out_in_gbk_and_reaches_the_peer_in_utf8(station):
+    bridge, peer = station
+    bridge.sim.start_answer_mode(1, 16)
+    bridge.sim.keypad_answer(KEYPADS[0], "录音/1.wav")
+    assert bridge.answered(peer) == [event("answerVoiceFile", {"filePath": "录音/1.wav", "keySn": KEYPADS[0]})]
+    with pytest.raises(RuntimeError, match="GBK"):
+        bridge.sim.keypad_answer(KEYPADS[0], "\U0001F600.wav")
+
+
 def test_keypad_writes_bring_their_result_events_with_the_commands_tag(station):
     bridge, peer = station
     sn = KEYPADS[0]

@@ -251,6 +251,8 @@ TEST_F(SimKeypads, KeypadsAnswerTheModeRunningOnTheirStation)
         {1, 0, {{"value", "7"}}, {'k', 1, 1, "0,7,0,2.9,0", kKeypad, 0, 0, 0.0f}},
         {12, 0, {{"value", "a,b"}}, {'k', 1, 925, "a,b", kKeypad, 0, 0, 0.0f}},
         {16, 0, {{"value", "v/1.wav"}}, {'k', 1, 16, "v/1.wav", kKeypad, 0, 0, 0.0f}},
+        // a voice file's path comes in GBK, as keypads send it
+        {16, 0, {{"value", "录音/1.wav"}}, {'k', 1, 16, "\xc2\xbc\xd2\xf4/1.wav", kKeypad, 0, 0, 0.0f}},
         {9, 0, {{"value", "3"}}, {'k', 1, 9, "K10,3,V1.3,2.9", kKeypad, 0, 0, 0.0f}},
         {42, 0, {{"value", ""}}, {'k', 1, 9, "K10,,V1.3,2.9", kKeypad, 0, 1, 0.0f}},
         {14, 0, {{"value", "D"}, {"seq", "4"}}, {'k', 1, 14, "4,D,D,2.9,0", kKeypad, 0, 20, 0.0f}},
