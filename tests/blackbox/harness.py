@@ -281,7 +281,8 @@ class Bridge:
         self.proc = subprocess.Popen(
             [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        threading.Thread(target=self._read_output, daemon=True).start()
+        self._reader = threading.Thread(target=self._read_output, daemon=True)
+        self._reader.start()
         if wait_ready:
             self.sim.connect()
             if self.config.get("role") != "client":
@@ -318,7 +319,10 @@ class Bridge:
         self.proc.stdin.flush()
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
-        return self.proc.wait(timeout)
+        status = self.proc.wait(timeout)
+        # The last lines may still be in the pipe when the process has gone.
+        self._reader.join(timeout)
+        return status
 
     def traffic_log(self):
         """Text of the traffic log (appender TEST1)."""
