@@ -95,12 +95,23 @@ TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
     return start;
 }
 
-RunResult measurePipelined(BenchPeer& peer, char run, size_t count)
+namespace {
+
+// The frames of one run, made before the clock starts.
+std::vector<QString> commandFrames(char run, size_t count)
 {
     std::vector<QString> frames;
     frames.reserve(count);
     for (size_t i = 0; i < count; ++i)
         frames.push_back(QString::fromStdString(commandFrame(run, i)));
+    return frames;
+}
+
+}  // namespace
+
+RunResult measurePipelined(BenchPeer& peer, char run, size_t count)
+{
+    const std::vector<QString> frames = commandFrames(run, count);
     const auto& received = peer.received();
     const size_t from = received.size();
 
@@ -122,10 +133,7 @@ RunResult measureWindowed(BenchPeer& peer, char run, size_t count, size_t window
 {
     // Frames go out in groups of this many, once as many answers came.
     const size_t refill = std::max<size_t>(1, std::min<size_t>(kSendsPerPass, window / 4));
-    std::vector<QString> frames;
-    frames.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        frames.push_back(QString::fromStdString(commandFrame(run, i)));
+    const std::vector<QString> frames = commandFrames(run, count);
     const auto& received = peer.received();
     const size_t from = received.size();
     const auto answered = [&] { return received.size() - from; };
