@@ -37,27 +37,19 @@ bool queueEvent(const json& event)
     return true;
 }
 
-namespace {
-
-json errorEvent(const std::string& code, int funId, const std::string& packetTag)
+std::string errorEventText(const std::string& code, int funId, const std::string& packetTag)
 {
     char funIdText[16];
     std::snprintf(funIdText, sizeof(funIdText), "%X", static_cast<unsigned>(funId));
-    return {{"fun", "error"},
-            {"infos", {{"code", code}, {"funId", funIdText}, {"jsonErr", 0}}},
-            {"packetTag", packetTag}};
-}
-
-}  // namespace
-
-std::string errorEventText(const std::string& code, int funId, const std::string& packetTag)
-{
+    const json event = {{"fun", "error"},
+                        {"infos", {{"code", code}, {"funId", funIdText}, {"jsonErr", 0}}},
+                        {"packetTag", packetTag}};
     // The tag is the peer's own text: keep the event even if it is not UTF-8.
-    return dumpLenient(errorEvent(code, funId, packetTag));
+    return dumpLenient(event);
 }
 
 void SetJsonErr(const std::string& code, int funId, const std::string& packetTag)
 {
-    const json event = errorEvent(code, funId, packetTag);
-    pushTx(dumpLenient(event), isLoggedEvent(event) ? TxLog::Logged : TxLog::Unlogged);
+    // An error event always has its "fun", so it is always logged.
+    pushTx(errorEventText(code, funId, packetTag), TxLog::Logged);
 }

@@ -89,11 +89,7 @@ std::string outgoingText(TxText queued, bool jsonBaseMode)
         const json event = json::parse(queued.text);
         const bool rewrite =
             jsonBaseMode && !isFun(event, "disconnectBase") && !isFun(event, "heartBeat");
-        if (rewrite) {
-            std::string text = withBaseSn(event);
-            if (isLoggedEvent(event)) logTraffic("[WS_Tx]", text);
-            return text;
-        }
+        if (rewrite) queued.text = withBaseSn(event);
         if (isLoggedEvent(event)) logTraffic("[WS_Tx]", queued.text);
         return std::move(queued.text);
     } catch (const std::exception&) {
