@@ -4,25 +4,26 @@
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
+#include <pthread.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include <boost/stacktrace/safe_dump_to.hpp>
-
 #include <AppControl.h>
+
+#include "CrashFile.h"
+#include "SignalStack.h"
 
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr size_t kMaxFrames = 64;
-constexpr size_t kAltStackSize = 256 * 1024;
 
 // Everything the signal handler needs, prepared at installation.
 struct Installed {
@@ -31,8 +32,15 @@ struct Installed {
     void* context = nullptr;
 };
 
-Installed* g_installed = nullptr;
-std::atomic<bool> g_handling{false};
+std::atomic<Installed*> g_installed{nullptr};
+
+// The first thread that takes a fatal signal writes the report; the others
+// wait for it until the process dies.
+std::atomic<bool> g_claimed{false};
+std::atomic<pthread_t> g_writer{};
+// Set while the writer walks its stack: a fault there ends the walk.
+std::atomic<bool> g_walking{false};
+sigjmp_buf g_walkExit;
 
 // A small text writer on a fixed buffer: no allocation, no locale, no stdio.
 class Line {
@@ -64,20 +72,10 @@ public:
             if (m_size < sizeof(m_buffer)) m_buffer[m_size++] = kDigits[(value >> shift) & 0xf];
         return *this;
     }
-    bool writeTo(int fd) const
-    {
-        size_t done = 0;
-        while (done < m_size) {
-            ssize_t n = ::write(fd, m_buffer + done, m_size - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
+    bool writeTo(int fd) const { return CrashFile::WriteAll(fd, m_buffer, m_size); }
 
 private:
-    char m_buffer[4096 + 128];
+    char m_buffer[256];
     size_t m_size = 0;
 };
 
@@ -101,25 +99,56 @@ const char* signalName(int signal)
     }
 }
 
-bool writeDump(const char* path, int signal, const siginfo_t* info)
+void fatalSignalSet(sigset_t* set)
 {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = Line()
-                  .text("TessaryPlugin crash dump\nsignal: ")
-                  .decimal(signal)
-                  .text(" ")
-                  .text(signalName(signal))
-                  .text("\naddress: ")
-                  .hex(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr))
-                  .text("\nframes:\n")
-                  .writeTo(fd);
-    void* frames[kMaxFrames];
-    const size_t count = boost::stacktrace::safe_dump_to(frames, sizeof(frames));
-    for (size_t i = 0; i < count && i < kMaxFrames && ok; ++i)
-        if (frames[i] != nullptr)
-            ok = Line().hex(reinterpret_cast<uintptr_t>(frames[i])).text("\n").writeTo(fd);
-    return ::close(fd) == 0 && ok;
+    sigemptyset(set);
+    for (int signal : kFatalSignals) sigaddset(set, signal);
+}
+
+bool writeHeader(int fd, int signal, const siginfo_t* info)
+{
+    return Line()
+        .text("TessaryPlugin crash dump\nsignal: ")
+        .decimal(signal)
+        .text(" ")
+        .text(signalName(signal))
+        .text("\naddress: ")
+        .hex(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr))
+        .text("\nframes:\n")
+        .writeTo(fd);
+}
+
+struct Walk {
+    int fd;
+    size_t count;
+};
+
+// One line per frame as soon as it is found: a fault further up keeps it.
+_Unwind_Reason_Code onFrame(_Unwind_Context* context, void* raw)
+{
+    auto* walk = static_cast<Walk*>(raw);
+    const uintptr_t ip = _Unwind_GetIP(context);
+    if (ip == 0 || walk->fd < 0) return _URC_END_OF_STACK;
+    if (!Line().hex(ip).text("\n").writeTo(walk->fd)) return _URC_END_OF_STACK;
+    return ++walk->count < kMaxFrames ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+// Walks the crashed thread's stack with the fatal signals let through, so that
+// a bad frame ends the walk (the handler jumps back here) instead of the process.
+void writeFrames(int fd)
+{
+    Walk walk{fd, 0};
+    sigset_t fatal;
+    fatalSignalSet(&fatal);
+    if (sigsetjmp(g_walkExit, 1) == 0) {
+        g_walking.store(true);
+        pthread_sigmask(SIG_UNBLOCK, &fatal, nullptr);
+        _Unwind_Backtrace(onFrame, &walk);
+    }
+    // After the jump the mask saved by sigsetjmp is back; after a full walk
+    // it is blocked here.
+    pthread_sigmask(SIG_BLOCK, &fatal, nullptr);
+    g_walking.store(false);
 }
 
 void dieOf(int signal)
@@ -133,19 +162,43 @@ void dieOf(int signal)
     ::raise(signal);
 }
 
+[[noreturn]] void waitForWriter()
+{
+    // The fatal signals stay blocked here; the writer's signal ends the process.
+    for (;;) ::pause();
+}
+
 void onFatalSignal(int signal, siginfo_t* info, void*)
 {
-    // Only the first crashing thread writes a dump; the others just die.
-    if (g_handling.exchange(true) || g_installed == nullptr) {
-        dieOf(signal);
-        return;
+    const pthread_t self = pthread_self();
+    if (g_claimed.exchange(true)) {
+        if (pthread_equal(g_writer.load(), self)) {
+            if (g_walking.load()) siglongjmp(g_walkExit, 1);
+            dieOf(signal);
+            return;
+        }
+        waitForWriter();
     }
+    g_writer.store(self);
     const int savedErrno = errno;
-    const bool succeeded = writeDump(g_installed->dumpFile, signal, info);
-    if (g_installed->callback)
-        g_installed->callback(g_installed->dumpFile, g_installed->context, succeeded);
+    Installed* installed = g_installed.load();
+    // The header and the report first: nothing that can fault again comes
+    // before them.
+    const int fd = CrashFile::Open(installed->dumpFile, false);
+    const bool succeeded = fd >= 0 && writeHeader(fd, signal, info);
+    if (installed->callback) installed->callback(installed->dumpFile, installed->context, succeeded);
+    if (fd >= 0) {
+        writeFrames(fd);
+        ::close(fd);
+    }
     errno = savedErrno;
     dieOf(signal);
+}
+
+_Unwind_Reason_Code countFrame(_Unwind_Context*, void* count)
+{
+    ++*static_cast<int*>(count);
+    return _URC_NO_REASON;
 }
 
 // The file name part: the program name with path separators replaced.
@@ -176,29 +229,27 @@ bool CrashHandler::InitDumpHandler(const char* name, const char* dumpPath, void*
                             QByteArray::number(static_cast<qint64>(::getpid())) + ".dump";
 
     auto* installed = new Installed();
-    if (static_cast<size_t>(file.size()) >= sizeof(installed->dumpFile)) {
+    if (static_cast<size_t>(file.size()) >= sizeof(installed->dumpFile) ||
+        !SignalStack::EnsureForThisThread()) {
         delete installed;
         return false;
     }
     std::memcpy(installed->dumpFile, file.constData(), static_cast<size_t>(file.size()) + 1);
     installed->callback = std::move(callback);
     installed->context = context;
-
-    stack_t alternate{};
-    alternate.ss_sp = std::malloc(kAltStackSize);
-    alternate.ss_size = kAltStackSize;
-    if (alternate.ss_sp == nullptr || ::sigaltstack(&alternate, nullptr) != 0) {
-        std::free(alternate.ss_sp);
-        delete installed;
-        return false;
-    }
     // The earlier set-up (if any) is kept: a handler may still be reading it.
-    g_installed = installed;
+    g_installed.store(installed);
+
+    // The unwinder sets itself up on first use: not in a crashed process.
+    int frames = 0;
+    _Unwind_Backtrace(countFrame, &frames);
 
     struct sigaction action {};
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
+    // All of them blocked while the handler runs: a second fault of the writer
+    // ends the process rather than the report.
+    fatalSignalSet(&action.sa_mask);
     for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
     return true;
 }

@@ -3,14 +3,13 @@
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include <AppControl.h>
+#include <CrashFile.h>
 
 QtTimeTask* QtTimeTask::GetInstance()
 {
@@ -20,22 +19,6 @@ QtTimeTask* QtTimeTask::GetInstance()
     }();
     return instance;
 }
-
-namespace {
-
-bool writeAll(int fd, const char* text, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, text, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 CrashLocalSet::CrashLocalSet()
 {
@@ -52,14 +35,16 @@ CrashLocalSet::~CrashLocalSet() = default;
 // One line of tab-separated fields, appended with one open, write and close.
 bool CrashLocalSet::appendLine(const char* const* fields, int count)
 {
-    int fd = ::open(m_reportFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // A report path that is not a regular file is skipped, never waited on.
+    int fd = CrashFile::Open(m_reportFile, true);
     if (fd < 0) return false;
     bool ok = true;
     for (int i = 0; i < count; ++i) {
         const char* field = fields[i] ? fields[i] : "";
-        ok = ok && (i == 0 || writeAll(fd, "\t", 1)) && writeAll(fd, field, std::strlen(field));
+        ok = ok && (i == 0 || CrashFile::WriteAll(fd, "\t", 1)) &&
+             CrashFile::WriteAll(fd, field, std::strlen(field));
     }
-    ok = ok && writeAll(fd, "\n", 1);
+    ok = ok && CrashFile::WriteAll(fd, "\n", 1);
     return ::close(fd) == 0 && ok;
 }
 

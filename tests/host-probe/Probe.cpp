@@ -3,8 +3,7 @@
 // It reports when it is loaded, once the main thread's tasks run, on each
 // message of type 1000 (payload: a source text to translate) and when the
 // application is about to quit (with the last such text); a message of type
-// 1001 makes the main thread crash ("SEGV": a write to an unmapped address,
-// "ABRT": abort).
+// 1001 makes the process crash (Crash.h: the kinds of crash and the threads).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +19,8 @@
 
 #include <Application.h>
 #include <nlohmann/json.hpp>
+
+#include "Crash.h"
 
 namespace {
 
@@ -118,15 +119,6 @@ void report(const std::string& when, const std::string& source, bool requestedOn
     }
 }
 
-void crash(const std::string& how)
-{
-    if (how == "ABRT") std::abort();
-    // An unmapped address that is not null, so that no sanitizer check stands
-    // in for the fault.
-    volatile uintptr_t address = 16;
-    *reinterpret_cast<volatile int*>(address) = 1;
-}
-
 // The main thread's: the last text asked for.
 std::string& lastSource()
 {
@@ -155,7 +147,7 @@ struct Probe {
         });
         bus->Subscribe(app.GetClientId(), kCrashType, [](int, const char* data, int length) {
             std::string how(data, static_cast<size_t>(length));
-            postToMain([how] { crash(how); });
+            postToMain([how] { Crash(how); });
         });
         postToMain([] { report("running", std::string(), true); });
         // At the end, translate the last requested text once more.

@@ -1,56 +1,68 @@
 """Crash reports and the crash-test counters through the real bundle."""
 
-import os
-import re
+import platform
+import resource
 import signal
+import stat
 
 import pytest
 
-from host_harness import PROBE_CRASH, wait_until
+from crash_checks import NAME, crash, crash_faults, dump_of, needs_our_signal_handler
+from host_harness import wait_until
 
-NAME = "libTessaryProbe.so"  # plugins/libTessaryProbe.so without its first 8 bytes
-
-# A sanitizer build keeps fatal signals for its own reports where it is told to
-# (e.g. ASAN_OPTIONS=handle_segv=2); then the process never reaches our handler.
-SANITIZER_OWNS_SIGNALS = any(
-    "handle_segv=2" in os.environ.get(name, "") or "handle_abort=2" in os.environ.get(name, "")
-    for name in ("ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"))
-needs_our_signal_handler = pytest.mark.skipif(SANITIZER_OWNS_SIGNALS,
-                                              reason="the sanitizer owns the fatal signals in this run")
-
-
-def crash(host, how):
-    pid = host.process.pid
-    host.publish(PROBE_CRASH, how.encode())
-    host.wait()
-    return pid
-
-
-def dump_of(host, pid):
-    return host.data / "Dumps" / f"{NAME}-{pid}.dump"
+X86_64_OR_ARM64 = platform.machine() in ("x86_64", "aarch64", "arm64")
+MAIN_STACK_LIMITED = resource.getrlimit(resource.RLIMIT_STACK)[0] != resource.RLIM_INFINITY
 
 
 @needs_our_signal_handler
-@pytest.mark.parametrize("how, number, name, address", [
-    ("SEGV", signal.SIGSEGV, "SIGSEGV", "0x0000000000000010"),
-    ("ABRT", signal.SIGABRT, "SIGABRT", None),
+@pytest.mark.parametrize("how, number", [
+    ("SEGV", signal.SIGSEGV),
+    ("ABRT", signal.SIGABRT),
+    ("FPE", signal.SIGFPE),
+    ("ILL", signal.SIGILL),
+    ("TRAP", signal.SIGTRAP),
+    ("BUS", signal.SIGBUS),
+    pytest.param("OVERFLOW", signal.SIGSEGV, marks=pytest.mark.skipif(
+        not MAIN_STACK_LIMITED, reason="the main thread's stack has no limit here")),
+    # Threads the plugin starts, and one Qt starts for it.
+    ("SEGV@1", signal.SIGSEGV),
+    ("OVERFLOW@1", signal.SIGSEGV),
+    ("OVERFLOW@qt", signal.SIGSEGV),
+    ("OVERFLOW@3", signal.SIGSEGV),
+    # A frame pointer that points nowhere: the stack walk faults, the report
+    # and the frames read before the fault stay, the process dies of its own
+    # signal, not of the walk's.
+    pytest.param("FRAME", signal.SIGILL, marks=pytest.mark.skipif(
+        not X86_64_OR_ARM64, reason="the probe corrupts the frame pointer on x86-64 and arm64 only")),
+    pytest.param("FRAME@1", signal.SIGILL, marks=pytest.mark.skipif(
+        not X86_64_OR_ARM64, reason="the probe corrupts the frame pointer on x86-64 and arm64 only")),
 ])
-def test_crash_leaves_a_dump_and_a_report_and_dies_of_the_signal(make_probed, how, number, name, address):
+def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_probed, how, number):
     host = make_probed()
     fns = [c["fn"] for c in host.calls()]
     assert fns.index("ReportPluginHelper::GetInstance") < fns.index("InitDumpHandler")
     pid = crash(host, how)
-    assert host.returncode == -number
-    dump = dump_of(host, pid)
-    lines = dump.read_text().splitlines()
-    assert lines[:2] == ["TessaryPlugin crash dump", f"signal: {int(number)} {name}"]
-    assert re.fullmatch(r"address: 0x[0-9a-f]{16}", lines[2])
-    if address:
-        assert lines[2] == f"address: {address}"
-    assert lines[3] == "frames:"
-    assert len(lines) > 4 and all(re.fullmatch(r"0x[0-9a-f]{16}", line) for line in lines[4:])
-    assert (host.data / "Dumps" / "crash-report.txt").read_text() == (
-        f"setAssitCrash\t{NAME}\t{dump}\t1\nProgramCrash\t{NAME}\n")
+    assert crash_faults(host, pid, number, min_frames=2) == []
+    if how == "SEGV":
+        assert dump_of(host, pid).read_text().splitlines()[2] == "address: 0x0000000000000010"
+
+
+@needs_our_signal_handler
+@pytest.mark.parametrize("make_report_path", [
+    pytest.param(lambda path: __import__("os").mkfifo(path), id="fifo"),
+    pytest.param(lambda path: path.symlink_to("/dev/null"), id="device"),
+    pytest.param(lambda path: path.mkdir(), id="folder"),
+])
+def test_report_path_that_is_no_regular_file_is_skipped(make_probed, make_report_path):
+    host = make_probed()
+    report = host.data / "Dumps" / "crash-report.txt"
+    report.parent.mkdir(exist_ok=True)
+    make_report_path(report)
+    kind = stat.S_IFMT(report.stat().st_mode)
+    pid = crash(host, "SEGV")  # waits a bounded time: a hang fails here
+    assert host.returncode == -signal.SIGSEGV
+    assert dump_of(host, pid).read_text().startswith("TessaryPlugin crash dump\nsignal: 11 SIGSEGV\n")
+    assert stat.S_IFMT(report.stat().st_mode) == kind
 
 
 @needs_our_signal_handler

@@ -1,0 +1,152 @@
+// Built without sanitizers: each kind is a real fault, not a sanitizer report.
+#include "Crash.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+void segv()
+{
+    // Not null, so that no check stands in for the fault.
+    volatile uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+void fpe()
+{
+    volatile int one = 1;
+    volatile int zero = 0;
+    volatile int result = one / zero;
+    (void)result;
+}
+
+void ill()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("ud2");
+#elif defined(__aarch64__)
+    asm volatile(".inst 0x00000000");
+#else
+    std::raise(SIGILL);
+#endif
+}
+
+void trap()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("int3");
+#elif defined(__aarch64__)
+    asm volatile("brk #0");
+#else
+    std::raise(SIGTRAP);
+#endif
+}
+
+void bus()
+{
+    FILE* file = std::tmpfile();
+    const long page = sysconf(_SC_PAGESIZE);
+    void* mapped = file ? mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_SHARED,
+                               fileno(file), 0)
+                        : MAP_FAILED;
+    if (mapped == MAP_FAILED) std::abort();
+    // The file is empty: its first page has nothing behind it.
+    volatile char c = *static_cast<volatile char*>(mapped);
+    (void)c;
+}
+
+// Ends only where the stack does: `limit` is never reached.
+__attribute__((noinline)) int recurse(int depth, volatile const int& limit)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == limit) return frame[0];
+    return recurse(depth + 1, limit) + frame[0];
+}
+
+void overflow()
+{
+    static volatile const int limit = -1;
+    recurse(0, limit);
+}
+
+// Compiled with frame pointers: the unwinder finds the caller through the frame
+// pointer, which now points at an unmapped page.
+__attribute__((noinline)) void touch(volatile char* byte) { *byte = 1; }
+
+__attribute__((noinline)) void badFrame()
+{
+    volatile char local = 0;
+    touch(&local);
+#if defined(__x86_64__)
+    asm volatile("movq $16, %%rbp\n\tud2" ::: "memory");
+#elif defined(__aarch64__)
+    asm volatile("mov x29, #16\n\t.inst 0x00000000" ::: "memory");
+#else
+    ill();
+#endif
+}
+
+using CrashFn = void (*)();
+
+CrashFn crashOf(const std::string& kind)
+{
+    static const struct {
+        const char* kind;
+        CrashFn fn;
+    } kKinds[] = {
+        {"SEGV", segv}, {"ABRT", std::abort}, {"FPE", fpe},           {"ILL", ill},
+        {"TRAP", trap}, {"BUS", bus},         {"OVERFLOW", overflow}, {"FRAME", badFrame},
+    };
+    for (const auto& entry : kKinds)
+        if (kind == entry.kind) return entry.fn;
+    return nullptr;
+}
+
+// N threads that crash together: each waits, spinning, until all are ready.
+void crashOnThreads(CrashFn fn, int count)
+{
+    static std::atomic<int> ready{0};
+    static std::atomic<bool> go{false};
+    for (int i = 0; i < count; ++i) {
+        std::thread([fn] {
+            ready.fetch_add(1);
+            while (!go.load()) {
+            }
+            fn();
+        }).detach();
+    }
+    while (ready.load() < count) std::this_thread::yield();
+    go.store(true);
+}
+
+}  // namespace
+
+void Crash(const std::string& how)
+{
+    const size_t at = how.find('@');
+    CrashFn fn = crashOf(how.substr(0, at));
+    if (fn == nullptr) return;
+    if (at == std::string::npos) {
+        fn();
+        return;
+    }
+    const std::string threads = how.substr(at + 1);
+    if (threads == "qt") {
+        QThread* thread = QThread::create(fn);
+        thread->start();
+        return;
+    }
+    crashOnThreads(fn, std::atoi(threads.c_str()));
+}

@@ -1,0 +1,13 @@
+// The crashes the probe plugin makes on request.
+#pragma once
+
+#include <string>
+
+// `how` is "KIND" (on the calling thread), "KIND@N" (on N new threads at the
+// same moment) or "KIND@qt" (on a new QThread). Kinds: SEGV (a write to an
+// unmapped address), ABRT (abort), FPE (integer division by zero), ILL (an
+// undefined instruction), TRAP (a breakpoint instruction), BUS (a read past the
+// end of a mapped file), OVERFLOW (unbounded recursion), FRAME (an undefined
+// instruction with a frame pointer that points nowhere, so that walking the
+// stack faults). An unknown kind does nothing.
+void Crash(const std::string& how);

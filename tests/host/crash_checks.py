@@ -1,0 +1,58 @@
+"""What a crash of the probe must leave behind: one complete dump, one report
+of two lines, and a process that died of the signal."""
+
+import os
+import re
+import signal
+
+import pytest
+
+NAME = "libTessaryProbe.so"  # plugins/libTessaryProbe.so without its first 8 bytes
+PROBE_CRASH = 1001
+
+# A sanitizer build keeps fatal signals for its own reports where it is told to
+# (e.g. ASAN_OPTIONS=handle_segv=2); then the process never reaches our handler.
+SANITIZER_OWNS_SIGNALS = any(
+    "handle_segv=2" in os.environ.get(name, "") or "handle_abort=2" in os.environ.get(name, "")
+    for name in ("ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"))
+needs_our_signal_handler = pytest.mark.skipif(SANITIZER_OWNS_SIGNALS,
+                                              reason="the sanitizer owns the fatal signals in this run")
+
+SIGNAL_NAMES = {s: s.name for s in (signal.SIGSEGV, signal.SIGBUS, signal.SIGILL, signal.SIGFPE,
+                                    signal.SIGABRT, signal.SIGTRAP)}
+
+
+def crash(host, how):
+    """Makes the probe crash as `how` says (tests/host-probe/Crash.h); gives the pid."""
+    pid = host.process.pid
+    host.publish(PROBE_CRASH, how.encode())
+    host.wait()
+    return pid
+
+
+def dump_of(host, pid):
+    return host.data / "Dumps" / f"{NAME}-{pid}.dump"
+
+
+def crash_faults(host, pid, number, min_frames=1):
+    """What is wrong with what the crash left (empty: nothing)."""
+    faults = []
+    if host.returncode != -number:
+        faults.append(f"exit status {host.returncode}, not -{int(number)}")
+    dumps = sorted(p.name for p in (host.data / "Dumps").glob("*.dump"))
+    if dumps != [dump_of(host, pid).name]:
+        faults.append(f"dumps {dumps}")
+        return faults
+    lines = dump_of(host, pid).read_text().splitlines()
+    if lines[:2] != ["TessaryPlugin crash dump", f"signal: {int(number)} {SIGNAL_NAMES[number]}"]:
+        faults.append(f"dump header {lines[:2]}")
+    if len(lines) < 4 or not re.fullmatch(r"address: 0x[0-9a-f]{16}", lines[2]) or lines[3] != "frames:":
+        faults.append(f"dump lines {lines[2:4]}")
+    frames = lines[4:]
+    if len(frames) < min_frames or not all(re.fullmatch(r"0x[0-9a-f]{16}", f) for f in frames):
+        faults.append(f"{len(frames)} frames: {frames[:3]}")
+    report = host.data / "Dumps" / "crash-report.txt"
+    expected = f"setAssitCrash\t{NAME}\t{dump_of(host, pid)}\t1\nProgramCrash\t{NAME}\n"
+    if not report.exists() or report.read_text() != expected:
+        faults.append("report " + (repr(report.read_text()) if report.exists() else "missing"))
+    return faults
