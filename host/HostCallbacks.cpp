@@ -60,10 +60,11 @@ bool initPlugin(StartupValues& values)
     Test::AutoCrash(name.c_str());
     InstallCrashReport(name);
 
+    // A plugin asked for that cannot be found fails the start like one that
+    // does not load.
     char path[kPathSettingSize] = {};
-    if (Tools::os_get_executable_path(path, sizeof(path), file.c_str()) > 0)
-        return Tools::os_dlopen(path) != nullptr;
-    return true;
+    if (Tools::os_get_executable_path(path, sizeof(path), file.c_str()) <= 0) return false;
+    return Tools::os_dlopen(path) != nullptr;
 }
 
 }  // namespace

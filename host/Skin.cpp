@@ -5,6 +5,7 @@
 
 #include <Application.h>
 
+#include "ResourceFile.h"
 #include "RunInMainThread.h"
 
 namespace {
@@ -47,9 +48,9 @@ void setSkin(int index)
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
 
-    QResource::registerResource(path);
+    RegisterResourceFile(path);
     if (const char* common = skin->GetCommonSkinFile())
-        QResource::registerResource(QString::fromUtf8(common));
+        RegisterResourceFile(QString::fromUtf8(common));
     app.GetMessageBus()->Subscribe(app.GetClientId(), kSkinChangeMessage, &OnSkinChange);
     ConfigHelper().SetInt("SKIN", "Index", index);
 }
@@ -80,6 +81,6 @@ void OnSkinChange(int, const char* data, int length)
     RunInMainThread([change] {
         // Each path up to its first NUL.
         QResource::unregisterResource(QString::fromUtf8(change.oldPath.c_str()));
-        QResource::registerResource(QString::fromUtf8(change.newPath.c_str()));
+        RegisterResourceFile(QString::fromUtf8(change.newPath.c_str()));
     });
 }

@@ -11,8 +11,8 @@ namespace CrashFile {
 int Open(const char* path, bool append)
 {
     // Non-blocking: a FIFO without a reader fails at once instead of waiting.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
-                      (append ? O_APPEND : O_TRUNC);
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
     int fd = ::open(path, flags, 0600);
     if (fd < 0) return -1;
     struct stat status {};

@@ -186,7 +186,8 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
     // before them.
     const int fd = CrashFile::Open(installed->dumpFile, false);
     const bool succeeded = fd >= 0 && writeHeader(fd, signal, info);
-    if (installed->callback) installed->callback(installed->dumpFile, installed->context, succeeded);
+    if (installed->callback)
+        installed->callback(installed->dumpFile, installed->context, succeeded);
     if (fd >= 0) {
         writeFrames(fd);
         ::close(fd);

@@ -40,8 +40,7 @@ size_t recordSize() { return (sizeof(ThreadStack) + 63) & ~size_t{63}; }
 ThreadStack* mapStack()
 {
     const size_t size = pageSize() + recordSize() + kStackSize;
-    void* mapping =
-        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANON, -1, 0);
+    void* mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANON, -1, 0);
     if (mapping == MAP_FAILED) return nullptr;
     // A handler that overruns the stack faults on the guard page instead of
     // writing over whatever lies below.
@@ -151,8 +150,10 @@ __attribute__((used, section("__DATA,__interpose"))) const Interpose kInterpose[
 #else
 // Every image that looks pthread_create up finds this one first (the host
 // links this library before the C library); the system's comes next.
-extern "C" __attribute__((visibility("default"))) int pthread_create(
-    pthread_t* thread, const pthread_attr_t* attr, StartRoutine routine, void* arg) noexcept
+extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* thread,
+                                                                     const pthread_attr_t* attr,
+                                                                     StartRoutine routine,
+                                                                     void* arg) noexcept
 {
     static const CreateFn next = reinterpret_cast<CreateFn>(dlsym(RTLD_NEXT, "pthread_create"));
     return createWithSignalStack(next, thread, attr, routine, arg);

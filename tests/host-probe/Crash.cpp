@@ -57,9 +57,9 @@ void bus()
 {
     FILE* file = std::tmpfile();
     const long page = sysconf(_SC_PAGESIZE);
-    void* mapped = file ? mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_SHARED,
-                               fileno(file), 0)
-                        : MAP_FAILED;
+    void* mapped =
+        file ? mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_SHARED, fileno(file), 0)
+             : MAP_FAILED;
     if (mapped == MAP_FAILED) std::abort();
     // The file is empty: its first page has nothing behind it.
     volatile char c = *static_cast<volatile char*>(mapped);
@@ -122,8 +122,7 @@ void crashOnThreads(CrashFn fn, int count)
     for (int i = 0; i < count; ++i) {
         std::thread([fn] {
             ready.fetch_add(1);
-            while (!go.load()) {
-            }
+            while (!go.load()) {}
             fn();
         }).detach();
     }

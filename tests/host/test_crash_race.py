@@ -11,7 +11,7 @@ import pytest
 from crash_checks import crash, crash_faults, needs_our_signal_handler
 from host_harness import PROBE, PROBE_FILE, Host
 
-RUNS = 20
+RUNS = 40
 AT_ONCE = 5
 
 

@@ -104,3 +104,41 @@ def test_skin_change_on_the_main_thread_runs_at_once(make_probed):
     host.publish(4, skin_change(bundle_skin(host, "skin1SVG"), bundle_skin(host, "skin2")), on_main=True)
     assert len(host.calls("PostTask")) == before + 1  # the control side's own hand-over only
     assert host.probe_report()["skinFiles"] == SKIN2
+
+
+def malformed_skin(folder):
+    """skin2.rcc with the root's first child far past the end of the file."""
+    data = bytearray((SKINS / "skin2.rcc").read_bytes())
+    tree = int.from_bytes(data[8:12], "big")
+    data[tree + 10:tree + 14] = (0xFFFF).to_bytes(4, "big")
+    path = folder / "malformed.rcc"
+    path.write_bytes(bytes(data))
+    return path
+
+
+@pytest.mark.parametrize("entry", ["1", "common"])
+def test_malformed_resource_file_at_start_is_ignored_and_named(make_probed, tmp_path, entry):
+    bad = malformed_skin(tmp_path)
+    host = make_probed(settings=SKIN, skins={entry: "skins/malformed.rcc"},
+                       data_files={"skins/malformed.rcc": bad})
+    running = host.wait_report("running")
+    if entry == "1":
+        assert running["skinFiles"] == [] and running["styleSheet"] == ""
+        assert running["resources"][":/Res2.0/Common/name.txt"] == "common"
+    else:
+        assert running["skinFiles"] == SKIN1_SVG
+        assert running["resources"][":/Res2.0/Common/name.txt"] is None
+    assert (200, f"{host.data / 'skins/malformed.rcc'} is not a resource file: ignored") in host.log_lines()
+    # The rest of the set-up goes on as after a file that does not register.
+    assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 1]]
+    assert host.quit() == 0
+
+
+def test_malformed_resource_file_in_a_skin_change_is_ignored_and_named(make_probed, tmp_path):
+    bad = str(malformed_skin(tmp_path))
+    host = make_probed(settings=SKIN)
+    host.publish(4, skin_change(bundle_skin(host, "skin1SVG"), bad))
+    report = host.probe_report()
+    assert report["skinFiles"] == []
+    assert (200, f"{bad} is not a resource file: ignored") in host.log_lines()
+    assert host.quit() == 0

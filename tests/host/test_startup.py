@@ -122,23 +122,22 @@ def test_plugin_name_drops_first_eight_bytes_and_library_still_loads(make_probed
     assert host.quit() == 0
 
 
-def test_unresolved_plugin_path_starts_without_loading_or_logging(make_host):
-    host = make_host(settings={"plugin_file": "plugins/missing.so"})
-    host.sync()
-    assert host.args("os_get_executable_path")[0][3] == 0
-    assert host.calls("os_dlopen") == []
-    assert host.log_lines() == [(300, "Application inited 2.79.1.3778"), (300, "plugins/missing.so Start")]
-    assert host.quit() == 0
-
-
-def test_plugin_that_fails_to_load_is_a_failed_start(tmp_path):
-    not_a_library = tmp_path / "broken.so"
-    not_a_library.write_bytes(b"not a shared library")
-    host = Host(settings={"plugin_file": "plugins/broken.so"}, plugins={"plugins/broken.so": not_a_library})
+@pytest.mark.parametrize("plugin_file, make_plugin", [
+    # does not resolve: missing, or a folder
+    ("plugins/missing.so", None),
+    ("plugins/folder.so", lambda path: path.mkdir()),
+    # resolves, but is not a library
+    ("plugins/broken.so", lambda path: path.write_bytes(b"not a shared library")),
+])
+def test_plugin_that_cannot_be_loaded_is_a_failed_start(plugin_file, make_plugin):
+    host = Host(settings={"plugin_file": plugin_file})
     try:
+        if make_plugin:
+            (host.exe_dir / plugin_file).parent.mkdir(exist_ok=True)
+            make_plugin(host.exe_dir / plugin_file)
         assert host.run_to_end() == 1
         lines = host.log_lines()
-        assert lines[-1] == (100, "plugins/broken.so load error!")
+        assert lines[-1] == (100, f"{plugin_file} load error!")
         assert all(text != "Application inited 2.79.1.3778" for _, text in lines)
     finally:
         host.stop()
