@@ -1,15 +1,16 @@
-// Integer INI values through QSettings, one file per helper.
+// Integer INI values, one file per helper, kept as the user wrote the file:
+// a value is written by changing its one line.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
 
-#include <memory>
 #include <mutex>
 
 #include "AppControl.h"
 #include "Framework.h"
 #include "FrameworkPaths.h"
+#include "IniText.h"
 
 namespace Tools {
 
@@ -17,16 +18,46 @@ struct IniHelper::Data {
     QString name;
     QString path;
     std::mutex mutex;
-    std::unique_ptr<QSettings> file;
+    // The file as last read; read on first use and by Reload.
+    QByteArray text;
+    bool loaded = false;
 
-    QSettings& open()
+    // The file now; false when it exists but cannot be read.
+    bool readFile(QByteArray& out) const
     {
-        if (!file) {
-            QDir().mkpath(QFileInfo(path).path());
-            file = std::make_unique<QSettings>(path, QSettings::IniFormat);
-            file->setIniCodec("UTF-8");
+        out.clear();
+        QFile file(path);
+        if (!file.exists()) return true;
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        out = file.readAll();
+        return true;
+    }
+
+    const QByteArray& current()
+    {
+        if (!loaded) {
+            readFile(text);
+            loaded = true;
         }
-        return *file;
+        return text;
+    }
+
+    // Writes `value` at `key` unless the file holds it already.
+    void write(const QString& key, int value)
+    {
+        QByteArray now;
+        // A file that cannot be read is not replaced by one value.
+        if (!readFile(now)) return;
+        text = now;
+        loaded = true;
+        int held = 0;
+        if (appfw::IniInt(now, key, held) && held == value) return;
+        const QByteArray changed = appfw::WithIniValue(now, key, QByteArray::number(value));
+        QDir().mkpath(QFileInfo(path).path());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly)) return;
+        out.write(changed);
+        if (out.commit()) text = changed;
     }
 
     static QString key(const char* section, const char* key)
@@ -49,9 +80,8 @@ int IniHelper::GetInt(const char* section, const char* key, int defaultValue)
     int value = defaultValue;
     {
         std::lock_guard<std::mutex> lock(m_data->mutex);
-        bool ok = false;
-        int read = m_data->open().value(Data::key(section, key)).toInt(&ok);
-        if (ok) value = read;
+        int read = 0;
+        if (appfw::IniInt(m_data->current(), Data::key(section, key), read)) value = read;
     }
     Application::Control::Record("GetInt", {m_data->name.toStdString(), appfw::text(section),
                                             appfw::text(key), defaultValue, value});
@@ -62,9 +92,7 @@ void IniHelper::SetInt(const char* section, const char* key, int value)
 {
     {
         std::lock_guard<std::mutex> lock(m_data->mutex);
-        QSettings& file = m_data->open();
-        file.setValue(Data::key(section, key), value);
-        file.sync();
+        m_data->write(Data::key(section, key), value);
     }
     Application::Control::Record(
         "SetInt", {m_data->name.toStdString(), appfw::text(section), appfw::text(key), value});
@@ -74,7 +102,8 @@ void IniHelper::Reload()
 {
     {
         std::lock_guard<std::mutex> lock(m_data->mutex);
-        m_data->open().sync();
+        m_data->loaded = false;
+        m_data->current();
     }
     Application::Control::Record("Reload", {m_data->name.toStdString()});
 }
@@ -82,8 +111,8 @@ void IniHelper::Reload()
 void IniHelper::Close()
 {
     std::lock_guard<std::mutex> lock(m_data->mutex);
-    if (m_data->file) m_data->file->sync();
-    m_data->file.reset();
+    m_data->text.clear();
+    m_data->loaded = false;
 }
 
 }  // namespace Tools

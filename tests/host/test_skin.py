@@ -3,7 +3,7 @@ index, and skin-change messages, as the probe plugin's resource lookups see them
 
 import pytest
 
-from host_harness import SKINS, skin_change
+from host_harness import PROBE, PROBE_FILE, SKINS, skin_change
 
 SKIN = {"load_skin": "1", "gui": "1"}
 SKIN1_SVG = ["name.txt", "skin1SVG.id"]
@@ -142,3 +142,26 @@ def test_malformed_resource_file_in_a_skin_change_is_ignored_and_named(make_prob
     assert report["skinFiles"] == []
     assert (200, f"{bad} is not a resource file: ignored") in host.log_lines()
     assert host.quit() == 0
+
+
+USER_CONFIG = ("; the user's own notes\n# and more\n[people]\nlist=a,b,c\n"
+               'name=Zoë, the "admin"\n' + "; padding the file\n" * 5000 + "\n")
+
+
+@pytest.mark.parametrize("skin_section, saved", [
+    ("[SKIN]\nIndex=1\n", "[SKIN]\nIndex=1\n"),  # the index does not change: not written
+    ("[SKIN]\nIndex = 2\n", "[SKIN]\nIndex = 2\n"),
+    ("[SKIN]\nIndex=junk ; mine\n", "[SKIN]\nIndex=1\n"),  # changes: that one line
+    ("", "\n[SKIN]\nIndex=1\n"),  # no section: added at the end
+])
+def test_application_ini_keeps_the_users_lines_over_starts(make_host, skin_section, saved):
+    before = USER_CONFIG + skin_section
+    for _ in range(2):
+        host = make_host(start=False, settings=dict(SKIN, plugin_file=PROBE_FILE),
+                         plugins={PROBE_FILE: PROBE})
+        (host.data / "config.ini").write_bytes(before.encode())
+        host.start()
+        host.wait_report("running")
+        assert host.quit() == 0
+        assert (host.data / "config.ini").read_bytes() == (USER_CONFIG + saved).encode()
+        before = USER_CONFIG + saved
