@@ -37,6 +37,10 @@ void stopControlServer();
 // True once the control server has been asked to stop.
 bool stopping();
 
+// One line on standard error for each framework folder that cannot be written,
+// naming what is lost.
+void reportUnwritableDataFolder();
+
 // Releases the log file.
 void closeLog();
 

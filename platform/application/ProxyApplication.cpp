@@ -118,6 +118,7 @@ bool MakeProxyApplication(int& argc, char** argv, InitCallback init, QuitCallbac
     a.tasks.setMainThread(std::this_thread::get_id());
     a.settings.load();
     a.appValues.load();
+    appfw::reportUnwritableDataFolder();
     a.quit = std::move(quit);
     appfw::startControlServer();
     Control::Record("MakeProxyApplication", nlohmann::json::array());

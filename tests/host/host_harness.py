@@ -105,10 +105,11 @@ class Host:
     skins: [Skins]; config / testmode: sections of the application and
     test-mode INI files; plugins: {path relative to the executable's folder:
     source file} copied into the bundle copy; data_files: {path relative to the
-    data folder: source file, or None for a folder}; env: extra environment."""
+    data folder: source file, or None for a folder}; env: extra environment;
+    user: a user id to run the host as (the caller opens the folders to it)."""
 
     def __init__(self, settings=None, app_values=None, skins=None, config=None, testmode=None,
-                 plugins=None, data_files=None, env=None):
+                 plugins=None, data_files=None, env=None, user=None):
         self.root = Path(tempfile.mkdtemp(prefix="tessary-"))
         self.bundle = self.root / "TessaryPlugin.app"
         shutil.copytree(BUNDLE, self.bundle, symlinks=True)
@@ -144,15 +145,20 @@ class Host:
         self.env.pop("LC_ALL", None)
         self.env.pop("LANGUAGE", None)
         self.env.update(env or {})
+        self.user = user
         self.process = None
         self.returncode = None
         self.output = b""
 
     # -- life
-    def start(self):
+    def _launch(self):
+        ids = {} if self.user is None else {"user": self.user, "group": self.user, "extra_groups": []}
         self.process = subprocess.Popen([str(self.exe_dir / "TessaryPlugin")], cwd=self.root, env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT)
+                                        stderr=subprocess.STDOUT, **ids)
+
+    def start(self):
+        self._launch()
         self.control.connect(lambda: self.process.poll() is None)
         # The socket opens as the framework starts: once the main thread runs
         # tasks, start-up is over.
@@ -161,9 +167,7 @@ class Host:
 
     def run_to_end(self):
         """Runs a start that is expected to end by itself; gives the exit status."""
-        self.process = subprocess.Popen([str(self.exe_dir / "TessaryPlugin")], cwd=self.root, env=self.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT)
+        self._launch()
         return self.wait()
 
     def alive(self):

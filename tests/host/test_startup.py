@@ -1,12 +1,13 @@
 """Start-up of the real bundle: settings, application object, plugin loading,
 log lines, quit."""
 
+import os
 import plistlib
 import subprocess
 
 import pytest
 
-from host_harness import BUNDLE, PROBE, Host
+from host_harness import BUNDLE, PROBE, PROBE_FILE, Host
 
 ATTRIBUTES_OFF = {"AA_EnableHighDpiScaling": False, "AA_UseHighDpiPixmaps": False,
                   "AA_DontShowIconsInMenus": True, "AA_DontUseNativeMenuBar": True}
@@ -155,3 +156,35 @@ def test_probe_reports_on_request_through_main_thread(make_probed):
     report = host.probe_report()
     assert report["requestThread"] == "other"
     assert report["thread"] == "main"
+
+
+NOBODY = 65534
+LOST_ALL = "no log file, no skin index and no crash reports will be kept"
+
+
+@pytest.mark.parametrize("read_only, lost", [
+    ("", LOST_ALL),
+    ("Dumps", "no crash reports will be kept"),
+    ("Logs", "no log file will be kept"),
+])
+def test_unwritable_data_folder_is_said_and_the_host_still_starts(read_only, lost):
+    # Root writes anywhere: then the host runs as nobody, with the folders
+    # it needs opened to it.
+    as_root = os.geteuid() == 0
+    host = Host(settings={"plugin_file": PROBE_FILE, "load_skin": "1"}, plugins={PROBE_FILE: PROBE},
+                user=NOBODY if as_root else None)
+    folder = host.data / read_only
+    folder.mkdir(exist_ok=True)
+    try:
+        if as_root:
+            for path in (host.root, host.data):
+                path.chmod(0o777)
+        folder.chmod(0o555)
+        host.start()
+        host.wait_report("running")
+        assert host.quit() == 0
+        said = [line for line in host.output.decode().splitlines() if line.startswith("TessaryPlugin:")]
+        assert said == [f"TessaryPlugin: cannot write in {folder}: {lost}"]
+    finally:
+        folder.chmod(0o755)
+        host.stop()
