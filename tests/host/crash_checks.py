@@ -7,8 +7,9 @@ import signal
 
 import pytest
 
+from host_harness import PROBE_CRASH
+
 NAME = "libTessaryProbe.so"  # plugins/libTessaryProbe.so without its first 8 bytes
-PROBE_CRASH = 1001
 
 # A sanitizer build keeps fatal signals for its own reports where it is told to
 # (e.g. ASAN_OPTIONS=handle_segv=2); then the process never reaches our handler.

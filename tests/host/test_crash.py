@@ -1,5 +1,6 @@
 """Crash reports and the crash-test counters through the real bundle."""
 
+import os
 import platform
 import resource
 import signal
@@ -12,6 +13,8 @@ from host_harness import wait_until
 
 X86_64_OR_ARM64 = platform.machine() in ("x86_64", "aarch64", "arm64")
 MAIN_STACK_LIMITED = resource.getrlimit(resource.RLIMIT_STACK)[0] != resource.RLIM_INFINITY
+corrupts_frame_pointer = pytest.mark.skipif(
+    not X86_64_OR_ARM64, reason="the probe corrupts the frame pointer on x86-64 and arm64 only")
 
 
 @needs_our_signal_handler
@@ -32,10 +35,8 @@ MAIN_STACK_LIMITED = resource.getrlimit(resource.RLIMIT_STACK)[0] != resource.RL
     # A frame pointer that points nowhere: the stack walk faults, the report
     # and the frames read before the fault stay, the process dies of its own
     # signal, not of the walk's.
-    pytest.param("FRAME", signal.SIGILL, marks=pytest.mark.skipif(
-        not X86_64_OR_ARM64, reason="the probe corrupts the frame pointer on x86-64 and arm64 only")),
-    pytest.param("FRAME@1", signal.SIGILL, marks=pytest.mark.skipif(
-        not X86_64_OR_ARM64, reason="the probe corrupts the frame pointer on x86-64 and arm64 only")),
+    pytest.param("FRAME", signal.SIGILL, marks=corrupts_frame_pointer),
+    pytest.param("FRAME@1", signal.SIGILL, marks=corrupts_frame_pointer),
 ])
 def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_probed, how, number):
     host = make_probed()
@@ -49,7 +50,7 @@ def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_p
 
 @needs_our_signal_handler
 @pytest.mark.parametrize("make_report_path", [
-    pytest.param(lambda path: __import__("os").mkfifo(path), id="fifo"),
+    pytest.param(lambda path: os.mkfifo(path), id="fifo"),
     pytest.param(lambda path: path.symlink_to("/dev/null"), id="device"),
     pytest.param(lambda path: path.mkdir(), id="folder"),
 ])
