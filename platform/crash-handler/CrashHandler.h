@@ -6,8 +6,9 @@
 
 #define CRASHHANDLER_API __attribute__((visibility("default")))
 
-// Called in the crashed process with the dump file's path and whether writing
-// it succeeded: only async-signal-safe calls belong in it.
+// Called in the crashed process with the dump file's path and whether its
+// header was written (the frames follow after the call): only
+// async-signal-safe calls belong in it.
 using DumpCallback = std::function<bool(const char* dumpPath, void* context, bool succeeded)>;
 
 class CRASHHANDLER_API CrashHandler {
