@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -98,6 +99,8 @@ __attribute__((noinline)) void badFrame()
 #endif
 }
 
+void none() {}
+
 using CrashFn = void (*)();
 
 CrashFn crashOf(const std::string& kind)
@@ -106,8 +109,8 @@ CrashFn crashOf(const std::string& kind)
         const char* kind;
         CrashFn fn;
     } kKinds[] = {
-        {"SEGV", segv}, {"ABRT", std::abort}, {"FPE", fpe},           {"ILL", ill},
-        {"TRAP", trap}, {"BUS", bus},         {"OVERFLOW", overflow}, {"FRAME", badFrame},
+        {"SEGV", segv}, {"ABRT", std::abort},   {"FPE", fpe},        {"ILL", ill},   {"TRAP", trap},
+        {"BUS", bus},   {"OVERFLOW", overflow}, {"FRAME", badFrame}, {"NONE", none},
     };
     for (const auto& entry : kKinds)
         if (kind == entry.kind) return entry.fn;
@@ -117,17 +120,20 @@ CrashFn crashOf(const std::string& kind)
 // N threads that crash together: each waits, spinning, until all are ready.
 void crashOnThreads(CrashFn fn, int count)
 {
-    static std::atomic<int> ready{0};
-    static std::atomic<bool> go{false};
+    struct Start {
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+    };
+    auto start = std::make_shared<Start>();
     for (int i = 0; i < count; ++i) {
-        std::thread([fn] {
-            ready.fetch_add(1);
-            while (!go.load()) {}
+        std::thread([fn, start] {
+            start->ready.fetch_add(1);
+            while (!start->go.load()) {}
             fn();
         }).detach();
     }
-    while (ready.load() < count) std::this_thread::yield();
-    go.store(true);
+    while (start->ready.load() < count) std::this_thread::yield();
+    start->go.store(true);
 }
 
 }  // namespace

@@ -9,5 +9,6 @@
 // undefined instruction), TRAP (a breakpoint instruction), BUS (a read past the
 // end of a mapped file), OVERFLOW (unbounded recursion), FRAME (an undefined
 // instruction with a frame pointer that points nowhere, so that walking the
-// stack faults). An unknown kind does nothing.
+// stack faults), NONE (no crash: the threads just end). An unknown kind does
+// nothing.
 void Crash(const std::string& how);

@@ -5,11 +5,12 @@ import platform
 import resource
 import signal
 import stat
+from pathlib import Path
 
 import pytest
 
 from crash_checks import NAME, crash, crash_faults, dump_of, needs_our_signal_handler
-from host_harness import wait_until
+from host_harness import PROBE_CRASH, wait_until
 
 X86_64_OR_ARM64 = platform.machine() in ("x86_64", "aarch64", "arm64")
 MAIN_STACK_LIMITED = resource.getrlimit(resource.RLIMIT_STACK)[0] != resource.RLIM_INFINITY
@@ -46,6 +47,23 @@ def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_p
     assert crash_faults(host, pid, number, min_frames=2) == []
     if how == "SEGV":
         assert dump_of(host, pid).read_text().splitlines()[2] == "address: 0x0000000000000010"
+
+
+@pytest.mark.parametrize("threads", ["4", "qt"])
+def test_threads_that_end_give_their_signal_stacks_back(make_probed, threads):
+    host = make_probed()
+    proc = Path("/proc") / str(host.process.pid)
+    tasks = len(list((proc / "task").iterdir()))
+    mappings = len((proc / "maps").read_text().splitlines())
+    # One batch after the other: the C library takes back the stacks of ended
+    # threads when it starts new ones.
+    for _ in range(50):
+        host.publish(PROBE_CRASH, f"NONE@{threads}".encode())
+        host.sync()  # the threads have started
+        wait_until(lambda: len(list((proc / "task").iterdir())) <= tasks, what="the threads to end")
+    # Each stack kept would stay as two mappings (guard page and stack); the
+    # C library keeps a few thread stacks of its own for reuse.
+    assert len((proc / "maps").read_text().splitlines()) < mappings + 40
 
 
 @needs_our_signal_handler
