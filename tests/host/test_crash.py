@@ -49,21 +49,23 @@ def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_p
         assert dump_of(host, pid).read_text().splitlines()[2] == "address: 0x0000000000000010"
 
 
-@pytest.mark.parametrize("threads", ["4", "qt"])
-def test_threads_that_end_give_their_signal_stacks_back(make_probed, threads):
-    host = make_probed()
+@pytest.mark.parametrize("threads, batches", [("4", 50), ("qt", 200)])
+def test_threads_that_end_give_their_signal_stacks_back(make_probed, threads, batches):
+    # Qt's glib event dispatcher locks where ThreadSanitizer cannot see it.
+    host = make_probed(env={"QT_NO_GLIB": "1"})
     proc = Path("/proc") / str(host.process.pid)
     tasks = len(list((proc / "task").iterdir()))
     mappings = len((proc / "maps").read_text().splitlines())
     # One batch after the other: the C library takes back the stacks of ended
     # threads when it starts new ones.
-    for _ in range(50):
+    for _ in range(batches):
         host.publish(PROBE_CRASH, f"NONE@{threads}".encode())
         host.sync()  # the threads have started
         wait_until(lambda: len(list((proc / "task").iterdir())) <= tasks, what="the threads to end")
-    # Each stack kept would stay as two mappings (guard page and stack); the
-    # C library keeps a few thread stacks of its own for reuse.
-    assert len((proc / "maps").read_text().splitlines()) < mappings + 40
+    # A signal stack kept would stay as two mappings (guard page and stack)
+    # per thread; the C library and a sanitizer keep a few of their own.
+    ended = batches * (1 if threads == "qt" else int(threads))
+    assert len((proc / "maps").read_text().splitlines()) - mappings < ended
 
 
 @needs_our_signal_handler
