@@ -6,7 +6,6 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5websockets5-dev
-  libboost-dev
   nlohmann-json3-dev liblog4cplus-dev
   libgtest-dev googletest
   python3 python3-pytest python3-websockets
