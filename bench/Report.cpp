@@ -72,12 +72,11 @@ std::string loadOf(const RunResult& r)
     return text;
 }
 
-// Per 1,000 texts of the run: CPU seconds or context switches.
-Value perThousand(const RunResult& r, bool switches)
+// Per 1,000 texts of the run the usage came from: CPU seconds or context switches.
+Value perThousandOf(const RunResult& r, bool switches)
 {
-    if (!r.ran() || !r.usage.known || r.check.matched == 0) return Value{};
-    const double used = switches ? r.usage.switches : r.usage.cpuSeconds;
-    return known(used * 1000.0 / double(r.check.matched));
+    const std::optional<double> v = perThousand(r, switches);
+    return v ? known(*v) : Value{};
 }
 
 std::string precise(Value v)
@@ -114,10 +113,10 @@ void usageRows(const char* what, const RunResult& bridge, const RunResult& basel
 {
     const std::string cpu = std::string("  CPU s per 1000, ") + what;
     const std::string switches = std::string("  switches per 1000, ") + what;
-    row(cpu.c_str(), perThousand(bridge, false), nullptr, perThousand(baseline, false), nullptr,
-        perThousand(bare, false), precise);
-    row(switches.c_str(), perThousand(bridge, true), nullptr, perThousand(baseline, true), nullptr,
-        perThousand(bare, true), precise);
+    row(cpu.c_str(), perThousandOf(bridge, false), nullptr, perThousandOf(baseline, false), nullptr,
+        perThousandOf(bare, false), precise);
+    row(switches.c_str(), perThousandOf(bridge, true), nullptr, perThousandOf(baseline, true),
+        nullptr, perThousandOf(bare, true), precise);
 }
 
 void printTable(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
@@ -209,9 +208,10 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
     std::printf("\ntargets (reported, not enforced)\n");
     const Value command = ratio(rateOf(b.windowed), rateOf(logged.windowed));
     target("command window 1000 >= 0.5 x baseline", command, " x", command.value >= 0.5);
-    const Value cpu = ratio(perThousand(b.windowed, false), perThousand(logged.windowed, false));
+    const Value cpu =
+        ratio(perThousandOf(b.windowed, false), perThousandOf(logged.windowed, false));
     target("CPU per command (window) <= 3 x baseline", cpu, " x", cpu.value <= 3);
-    const Value switches = perThousand(b.windowed, true);
+    const Value switches = perThousandOf(b.windowed, true);
     const Value perCommand = switches.known ? known(switches.value / 1000) : Value{};
     target("context switches per command (window) <= 0.2", perCommand, " /c",
            perCommand.value <= 0.2);
