@@ -12,7 +12,7 @@ class SimControlClient;
 
 struct PacedPlan {
     double eventsPerSecond = 8000;
-    size_t perRequest = 8;  // identical device reports per injection request
+    size_t perRequest = 1;  // identical device reports per injection request
     int durationMs = 2000;
 };
 
