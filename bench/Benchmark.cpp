@@ -30,8 +30,12 @@ void skip(RunResult& result, const std::string& why) { result.notRun = why; }
 
 std::vector<RunResult*> bridgeRuns(BridgeFigures& f)
 {
-    return {&f.pingPong,     &f.pipelined,   &f.windowed,   &f.eventBurst, &f.eventIdle,
-            &f.commandToSdk, &f.keypadBurst, &f.keypadIdle, &f.rush.run};
+    std::vector<RunResult*> runs = {&f.pingPong,  &f.pipelined,    &f.windowed,    &f.eventBurst,
+                                    &f.eventIdle, &f.commandToSdk, &f.keypadBurst, &f.keypadIdle,
+                                    &f.rush.run,  &f.bigRush.run,  &f.paced};
+    for (ListedStart& listed : f.listed) runs.push_back(&listed.run);
+    for (ScaledRun& answers : f.simAnswers) runs.push_back(&answers.run);
+    return runs;
 }
 
 std::vector<RunResult*> baselineRuns(BaselineFigures& f)
@@ -131,7 +135,8 @@ void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& siz
 {
     std::string why;
     if (!setUpKeypads(control, sizes.keypads, why)) {
-        for (RunResult* run : {&f.keypadBurst, &f.keypadIdle, &f.rush.run}) skip(*run, why);
+        for (RunResult* run : {&f.keypadBurst, &f.keypadIdle, &f.rush.run, &f.bigRush.run})
+            skip(*run, why);
         return;
     }
     f.keypadBurst = medianRun(sizes.repeats, [&](int i) {
@@ -141,6 +146,57 @@ void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& siz
     });
     f.keypadIdle = measureKeypadAnswersAtIdle(peer, control, sizes.keypads, sizes.idle);
     f.rush = measureRushWindow(peer, control, sizes.keypads);
+
+    KeypadPlan big = sizes.keypads;
+    big.keypads = big.rushAnswers = sizes.bigRush;
+    if (!setUpKeypads(control, big, why)) {
+        skip(f.bigRush.run, why);
+        return;
+    }
+    f.bigRush = measureRushWindow(peer, control, big);
+    f.bigRush.run.check.name += ", " + std::to_string(sizes.bigRush) + " answers";
+}
+
+// As the keypads on line grow: a start to every listed keypad, and answers
+// through the SDK's control side.
+void measureScale(BenchPeer& peer, SimControlClient& control, const Sizes& sizes,
+                  const UsageSampler& usage, BridgeFigures& f)
+{
+    for (size_t keypads : sizes.scaleKeypads) {
+        KeypadPlan plan = sizes.keypads;
+        plan.keypads = keypads;
+        plan.answers = sizes.simAnswers;
+        std::string why;
+        ScaledRun answers;
+        answers.keypads = keypads;
+        if (!setUpKeypads(control, plan, why))
+            skip(answers.run, why);
+        else
+            answers.run = medianRun(sizes.repeats, [&](int i) {
+                return measureSimAnswers(peer, control, char('a' + i), plan);
+            });
+        f.simAnswers.push_back(std::move(answers));
+    }
+    // After the answers: the answers of a choice question echo the start's tag.
+    for (size_t keypads : sizes.scaleKeypads)
+        f.listed.push_back(measureListedStart(peer, control, usage, keypads, sizes.repeats));
+}
+
+// Events at a steady rate to a second client that only listens.
+void measurePaced(BenchPeer& peer, SimControlClient& control, BridgeProcess& bridge,
+                  const Sizes& sizes, const UsageSampler& usage, BridgeFigures& f)
+{
+    BenchPeer listener;
+    std::string why;
+    if (!listener.open(bridge.port(), 1000, why)) {
+        skip(f.paced, "no second client: " + why);
+        return;
+    }
+    listener.waitUntil([&] { return !listener.received().empty(); }, kGreetingMs);
+    f.paced =
+        withUsage(usage, [&] { return measurePacedEvents(listener, control, 'S', sizes.paced); });
+    listener.close();
+    peer.pause(100);
 }
 
 void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes, BridgeFigures& f)
@@ -171,8 +227,13 @@ void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes,
 // no count of its queues, so this is what it still owes).
 void countLeft(const BenchPeer& peer, BridgeFigures& f)
 {
-    for (const RunResult* run : {&f.pingPong, &f.pipelined, &f.windowed, &f.eventBurst,
-                                 &f.eventIdle, &f.keypadBurst, &f.keypadIdle, &f.rush.run}) {
+    std::vector<const RunResult*> owing = {&f.pingPong,   &f.pipelined, &f.windowed,
+                                           &f.eventBurst, &f.eventIdle, &f.keypadBurst,
+                                           &f.keypadIdle, &f.rush.run,  &f.bigRush.run};
+    for (const ListedStart& listed : f.listed) owing.push_back(&listed.run);
+    for (const ScaledRun& answers : f.simAnswers) owing.push_back(&answers.run);
+    // The paced events went to a client of their own, which is gone.
+    for (const RunResult* run : owing) {
         for (const Recheck& recheck : run->rechecks) {
             const RunCheck check = recheck(peer.received(), 0);
             f.left += long(check.lost);
@@ -201,7 +262,14 @@ Sizes sized(size_t texts, size_t roundTrips, IdlePlan idle, int quietMs, int rep
 
 Sizes fullSizes() { return sized(30000, 5000, {400, 2, 8, 6000}, 1500, 3); }
 
-Sizes quickSizes() { return sized(10000, 1000, {60, 1, 4, 800}, 1200, 1); }
+Sizes quickSizes()
+{
+    Sizes s = sized(10000, 1000, {60, 1, 4, 800}, 1200, 1);
+    s.simAnswers = 2000;
+    s.bigRush = 5000;
+    s.paced.durationMs = 500;
+    return s;
+}
 
 BaselineFigures measureBaseline(bool logEachMessage, const Sizes& sizes, const QString& binDir,
                                 const std::string& logDir)
@@ -251,6 +319,8 @@ BridgeFigures measureBridge(const Sizes& sizes, const QString& binDir)
     measureCommands(peer, sizes, usage, f);
     measureEvents(peer, control, sizes, usage, f);
     measureKeypads(peer, control, sizes, usage, f);
+    measureScale(peer, control, sizes, usage, f);
+    measurePaced(peer, control, bridge, sizes, usage, f);
     measureSdkCalls(peer, bridge, sizes, f);
     f.afterLoad = memoryOf(bridge.pid());
     peer.pause(sizes.quietMs);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "KeypadRuns.h"
+#include "ListedKeypads.h"
 #include "Measurements.h"
+#include "PacedEvents.h"
 #include "ProcessMemory.h"
 
 struct Sizes {
@@ -20,8 +22,12 @@ struct Sizes {
     size_t eventBatch = 50;  // identical reports per injection request
     IdlePlan idle;           // single samples with idle gaps
     KeypadPlan keypads;      // simulated keypads, their answer burst and the rush question
-    int quietMs = 1500;      // wait before the texts left are counted
-    int repeats = 1;         // runs per throughput figure (the median counts)
+    std::vector<size_t> scaleKeypads{100, 1000, 10000};  // keypads on line in the scale runs
+    size_t simAnswers = 10000;  // answers through the SDK's control side per scale run
+    size_t bigRush = 30000;     // keypads of the large rush question, each answering once
+    PacedPlan paced;            // events to a client that only listens
+    int quietMs = 1500;         // wait before the texts left are counted
+    int repeats = 1;            // runs per throughput figure (the median counts)
 };
 
 Sizes fullSizes();
@@ -34,11 +40,20 @@ struct BaselineFigures {
     RunResult push;  // the logging echo only: server push of an event burst's texts
 };
 
+// A run with that many keypads on line.
+struct ScaledRun {
+    size_t keypads = 0;
+    RunResult run;
+};
+
 struct BridgeFigures {
     std::string notRun;  // the bridge could not be started or reached
     RunResult pingPong, pipelined, windowed, eventBurst, eventIdle, commandToSdk, keypadBurst,
         keypadIdle;
-    RushWindow rush;
+    RushWindow rush, bigRush;
+    std::vector<ListedStart> listed;  // per size of the scale runs
+    std::vector<ScaledRun> simAnswers;
+    RunResult paced;
     LatencySummary pollRoundTrip;
     MemoryUse atStart, afterLoad, afterQuiet;
     bool leftKnown = false;

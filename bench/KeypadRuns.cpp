@@ -10,28 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchPeer.h"
+#include "KeypadTexts.h"
 #include "SimControlClient.h"
 
 using json = nlohmann::json;
+using namespace keypads;
 
 namespace {
-
-constexpr int kBaseId = 1;
-constexpr int kChoices = 10;  // answer-mode numbers
-constexpr int kRushAnswer = 13;
-constexpr unsigned long long kFirstKeypad = 2000000000ULL;
-
-std::string keySnOf(size_t keypad) { return std::to_string(kFirstKeypad + keypad); }
-
-std::string answerRequest(size_t keypad, const std::string& value, float time, int lane)
-{
-    return json{{"op", "keypadAnswer"},
-                {"keySn", keySnOf(keypad)},
-                {"value", value},
-                {"time", time},
-                {"lane", lane}}
-        .dump();
-}
 
 // The key report of a choice answer (selector 10), as the simulated keypads send it.
 std::string injectAnswer(size_t keypad, const std::string& value, int lane, size_t count)
@@ -51,51 +36,12 @@ std::string timeText(const char* format, float time)
     return text;
 }
 
-// The event the bridge sends for a simulated keypad's answer (the bridge's
-// own form: compact, keys sorted).
-std::string answerEvent(const char* fun, size_t keypad, const std::string& value,
-                        const std::string& time)
-{
-    return json{{"baseId", kBaseId},
-                {"fun", fun},
-                {"infos",
-                 {{"keyBattery", "2.9"},
-                  {"keyNS", "0"},
-                  {"keySn", keySnOf(keypad)},
-                  {"keyValue", value},
-                  {"time", time}}},
-                {"packetTag", "0"}}
-        .dump();
-}
-
-// The texts due, in lanes; a text of the same event name that is not due
-// counts as changed.
-Recheck textsDue(const char* name, std::vector<std::vector<std::string>> lanes, const char* fun,
-                 size_t copies = 1)
-{
-    const std::string marker = std::string("\"fun\":\"") + fun + "\"";
-    return [=](const std::vector<Received>& all, size_t from) {
-        return checkTexts(name, all, from, lanes, copies, [&marker](const std::string& text) {
-            return text.find(marker) != std::string::npos;
-        });
-    };
-}
-
-void startMode(SimControlClient& control, int mode, const std::string& keySn)
-{
-    control.request(
-        {{"op", "startAnswerMode"}, {"baseId", kBaseId}, {"mode", mode}, {"keySn", keySn}});
-}
-
 }  // namespace
 
 bool setUpKeypads(SimControlClient& control, const KeypadPlan& plan, std::string& why)
 {
-    json keypads = json::array();
-    for (size_t k = 0; k < plan.keypads; ++k)
-        keypads.push_back({{"baseId", kBaseId}, {"keySn", keySnOf(k)}});
     try {
-        control.request({{"op", "setState"}, {"keypads", keypads}});
+        putOnLine(control, plan.keypads);
         startMode(control, kChoices, "0");
     } catch (const std::exception& e) {
         why = std::string("the simulated keypads could not be set up: ") + e.what();
@@ -103,6 +49,32 @@ bool setUpKeypads(SimControlClient& control, const KeypadPlan& plan, std::string
     }
     return true;
 }
+
+namespace {
+
+// Hands the lines to the SDK's control side while the answers come in;
+// answers per second from the first line to the last answer received.
+RunResult answerBurst(BenchPeer& peer, SimControlClient& control, const std::string& name,
+                      const std::vector<std::string>& lines,
+                      const std::vector<std::vector<std::string>>& due, size_t copies)
+{
+    size_t total = 0;
+    for (const std::vector<std::string>& lane : due) total += lane.size() * copies;
+    const auto& received = peer.received();
+    const size_t from = received.size();
+    std::string error;
+    TimePoint fed;
+    const TimePoint start = pipelineWhileReceiving(peer, control, lines, from, total, error, fed);
+
+    RunResult result = checked(textsDue(name, due, "answerChoices", copies), received, from);
+    if (received.size() > from)
+        result.rate = perSecond(result.check.matched, microsBetween(start, received.back().at));
+    result.feedRate = perSecond(total, microsBetween(start, fed));
+    if (!error.empty()) return interrupted(result, std::runtime_error(error));
+    return result;
+}
+
+}  // namespace
 
 RunResult measureKeypadAnswers(BenchPeer& peer, SimControlClient& control, char prefix,
                                const KeypadPlan& plan)
@@ -117,20 +89,23 @@ RunResult measureKeypadAnswers(BenchPeer& peer, SimControlClient& control, char 
         lines.push_back(injectAnswer(keypad, value, lane, plan.batch));
         due[size_t(lane)].push_back(answerEvent("answerChoices", keypad, value, "0.0"));
     }
-    const size_t total = batches * plan.batch;
-    const auto& received = peer.received();
-    const size_t from = received.size();
-    std::string error;
-    TimePoint fed;
-    const TimePoint start = pipelineWhileReceiving(peer, control, lines, from, total, error, fed);
+    return answerBurst(peer, control, "keypad answers", lines, due, plan.batch);
+}
 
-    RunResult result =
-        checked(textsDue("keypad answers", due, "answerChoices", plan.batch), received, from);
-    if (received.size() > from)
-        result.rate = perSecond(result.check.matched, microsBetween(start, received.back().at));
-    result.feedRate = perSecond(total, microsBetween(start, fed));
-    if (!error.empty()) return interrupted(result, std::runtime_error(error));
-    return result;
+RunResult measureSimAnswers(BenchPeer& peer, SimControlClient& control, char prefix,
+                            const KeypadPlan& plan)
+{
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> due(static_cast<size_t>(plan.lanes));
+    for (size_t i = 0; i < plan.answers; ++i) {
+        const int lane = static_cast<int>(i % size_t(plan.lanes));
+        const size_t keypad = i % plan.keypads;
+        const std::string value = prefix + std::to_string(i);
+        lines.push_back(answerRequest(keypad, value, 0.0f, lane));
+        due[size_t(lane)].push_back(answerEvent("answerChoices", keypad, value, "0.0"));
+    }
+    const std::string name = "SDK keypadAnswer, " + std::to_string(plan.keypads) + " keypads";
+    return answerBurst(peer, control, name, lines, due, 1);
 }
 
 RunResult measureKeypadAnswersAtIdle(BenchPeer& peer, SimControlClient& control,

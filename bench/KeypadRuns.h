@@ -24,6 +24,12 @@ bool setUpKeypads(SimControlClient& control, const KeypadPlan& plan, std::string
 RunResult measureKeypadAnswers(BenchPeer& peer, SimControlClient& control, char prefix,
                                const KeypadPlan& plan);
 
+// The simulated keypads answer through the SDK's control side (one request
+// per answer, from the keypads in turn), which finds each keypad by its
+// serial: answers per second from the first request to the last event.
+RunResult measureSimAnswers(BenchPeer& peer, SimControlClient& control, char prefix,
+                            const KeypadPlan& plan);
+
 // One simulated keypad's answer per idle gap; latency from the answer
 // request to the event.
 RunResult measureKeypadAnswersAtIdle(BenchPeer& peer, SimControlClient& control,

@@ -8,32 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ProcessUsage.h"
-#include "RunCheck.h"
-#include "Stats.h"
+#include "RunFigures.h"
 
 class BenchPeer;
 class CallWatcher;
 class EchoServer;
 class SimControlClient;
-
-// Checks the texts a run was due against the texts received from index from on.
-using Recheck = std::function<RunCheck(const std::vector<Received>& all, size_t from)>;
-
-struct RunResult {
-    std::string notRun;   // why the run did not take place or was cut short
-    bool failed = false;  // cut short by a fault (counts as a failed run)
-    double rate = 0;      // per second
-    double feedRate = 0;  // event burst: rate at which the SDK's control side took the reports
-    double rateMin = 0;   // the lowest and highest rate of the repeated runs (medianRun)
-    double rateMax = 0;
-    double load = -1;  // the system's load average when the run ended (withUsage)
-    CpuUse usage;      // of the measured side during the run (withUsage)
-    LatencySummary latency;
-    RunCheck check;
-    std::vector<Recheck> rechecks;  // for texts still owed at the end; empty when none are due
-    bool ran() const { return notRun.empty(); }
-};
 
 // Single samples separated by idle gaps of random length, within a budget.
 struct IdlePlan {
@@ -113,16 +93,6 @@ RunResult measureIdleEvents(BenchPeer& peer, SimControlClient& control, const Id
 // One SDK-calling command per idle gap; latency from the frame sent to the
 // SDK request seen by the simulated SDK (see CallWatcher for the method).
 RunResult measureCommandToSdk(BenchPeer& peer, CallWatcher& watcher, const IdlePlan& plan);
-
-// Runs a throughput measurement once to warm up, then times times more: the
-// figures of the measured run with the median rate, the checks of all runs
-// added up. once(i) gets 0 for the warm-up.
-RunResult medianRun(int times, const std::function<RunResult(int)>& once);
-
-// What sample() says the measured side used while run() ran, and the load
-// average at its end, added to run's result.
-using UsageSampler = std::function<CpuUse()>;
-RunResult withUsage(const UsageSampler& sample, const std::function<RunResult()>& run);
 
 // Does act() and waits for the expected text; false with what came instead.
 bool probe(BenchPeer& peer, const std::function<void()>& act, const std::string& expect,

@@ -22,13 +22,19 @@ Value rateOf(const RunResult& r)
     return r.ran() && r.check.matched > 0 ? known(r.rate) : Value{};
 }
 
-Value rushWindowOf(const BridgeFigures& b)
+Value rushWindowOf(const RushWindow& rush)
 {
-    return b.rush.run.ran() && b.rush.windowMs >= 0 ? known(b.rush.windowMs) : Value{};
+    return rush.run.ran() && rush.windowMs >= 0 ? known(rush.windowMs) : Value{};
 }
 
 Value p50Of(const RunResult& r) { return r.latency.samples > 0 ? known(r.latency.p50) : Value{}; }
 Value p99Of(const RunResult& r) { return r.latency.samples > 0 ? known(r.latency.p99) : Value{}; }
+Value maxOf(const RunResult& r) { return r.latency.samples > 0 ? known(r.latency.max) : Value{}; }
+
+Value costOf(const ListedStart& l)
+{
+    return l.run.ran() && l.microsPerKeypad >= 0 ? known(l.microsPerKeypad) : Value{};
+}
 
 Value kib(const MemoryUse& m, bool peak)
 {
@@ -72,12 +78,11 @@ std::string loadOf(const RunResult& r)
     return text;
 }
 
-// Per 1,000 texts of the run: CPU seconds or context switches.
-Value perThousand(const RunResult& r, bool switches)
+// Per 1,000 texts of the run the usage came from: CPU seconds or context switches.
+Value perThousandOf(const RunResult& r, bool switches)
 {
-    if (!r.ran() || !r.usage.known || r.check.matched == 0) return Value{};
-    const double used = switches ? r.usage.switches : r.usage.cpuSeconds;
-    return known(used * 1000.0 / double(r.check.matched));
+    const std::optional<double> v = perThousand(r, switches);
+    return v ? known(*v) : Value{};
 }
 
 std::string precise(Value v)
@@ -103,6 +108,20 @@ void row(const char* figure, Value bridge, const RunResult* bridgeRun, Value bas
                 baselineRun ? loadOf(*baselineRun).c_str() : "-");
 }
 
+// CPU per listed keypad: its spread is that of the repeated commands' costs.
+void listedRow(const ListedStart& l)
+{
+    const std::string figure =
+        "start to " + std::to_string(l.keypads) + " listed keypads, CPU us/keypad";
+    const RunResult& r = l.run;
+    const std::string spread =
+        r.ran() && r.rateMin > 0 && r.rateMax > 0
+            ? precise(known(1e6 / r.rateMax)) + "-" + precise(known(1e6 / r.rateMin))
+            : "-";
+    std::printf(kRowFormat, figure.c_str(), precise(costOf(l)).c_str(), spread.c_str(), "-", "-",
+                "-", "-", loadOf(r).c_str(), "-");
+}
+
 void rateRow(const char* figure, const RunResult& bridge, const RunResult& baseline,
              const RunResult& bare)
 {
@@ -114,10 +133,10 @@ void usageRows(const char* what, const RunResult& bridge, const RunResult& basel
 {
     const std::string cpu = std::string("  CPU s per 1000, ") + what;
     const std::string switches = std::string("  switches per 1000, ") + what;
-    row(cpu.c_str(), perThousand(bridge, false), nullptr, perThousand(baseline, false), nullptr,
-        perThousand(bare, false), precise);
-    row(switches.c_str(), perThousand(bridge, true), nullptr, perThousand(baseline, true), nullptr,
-        perThousand(bare, true), precise);
+    row(cpu.c_str(), perThousandOf(bridge, false), nullptr, perThousandOf(baseline, false), nullptr,
+        perThousandOf(bare, false), precise);
+    row(switches.c_str(), perThousandOf(bridge, true), nullptr, perThousandOf(baseline, true),
+        nullptr, perThousandOf(bare, true), precise);
 }
 
 void printTable(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
@@ -150,7 +169,22 @@ void printTable(const BaselineFigures& bare, const BaselineFigures& logged, cons
         p50Of(bare.idle));
     row("keypad answer at idle p99, us", p99Of(b.keypadIdle), nullptr, p99Of(logged.idle), nullptr,
         p99Of(bare.idle));
-    row("rush window, ms", rushWindowOf(b), nullptr, Value{}, nullptr, Value{});
+    row("rush window, ms", rushWindowOf(b.rush), nullptr, Value{}, nullptr, Value{});
+    const std::string bigRush =
+        "rush window, " + std::to_string(b.bigRush.run.check.expected) + " answers, ms";
+    row(bigRush.c_str(), rushWindowOf(b.bigRush), nullptr, Value{}, nullptr, Value{});
+    for (const ListedStart& listed : b.listed) listedRow(listed);
+    for (const ScaledRun& answers : b.simAnswers) {
+        const std::string figure =
+            "SDK keypadAnswer, " + std::to_string(answers.keypads) + " keypads, answers/s";
+        row(figure.c_str(), rateOf(answers.run), &answers.run, Value{}, nullptr, Value{});
+    }
+    row("paced events to a listen-only peer p50, us", p50Of(b.paced), &b.paced, Value{}, nullptr,
+        Value{});
+    row("paced events to a listen-only peer p99, us", p99Of(b.paced), &b.paced, Value{}, nullptr,
+        Value{});
+    row("paced events to a listen-only peer max, us", maxOf(b.paced), &b.paced, Value{}, nullptr,
+        Value{});
     row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), nullptr, kib(b.atStart, false),
         nullptr, Value{});
     row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), nullptr, kib(b.atStart, false),
@@ -186,9 +220,12 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
         for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->windowed, &f->idle})
             checkRow(*r);
     checkRow(logged.push);
-    for (const RunResult* r : {&b.pingPong, &b.pipelined, &b.windowed, &b.eventBurst, &b.eventIdle,
-                               &b.commandToSdk, &b.keypadBurst, &b.keypadIdle, &b.rush.run})
+    for (const RunResult* r :
+         {&b.pingPong, &b.pipelined, &b.windowed, &b.eventBurst, &b.eventIdle, &b.commandToSdk,
+          &b.keypadBurst, &b.keypadIdle, &b.rush.run, &b.bigRush.run, &b.paced})
         checkRow(*r);
+    for (const ListedStart& listed : b.listed) checkRow(listed.run);
+    for (const ScaledRun& answers : b.simAnswers) checkRow(answers.run);
     if (b.leftKnown)
         std::printf("%-34s %9zu %9zu %6ld %36s  %s\n", "bridge: left after quiet", b.leftChecked,
                     b.leftChecked - size_t(b.left), b.left, "", b.left == 0 ? "ok" : "FAILED");
@@ -209,9 +246,10 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
     std::printf("\ntargets (reported, not enforced)\n");
     const Value command = ratio(rateOf(b.windowed), rateOf(logged.windowed));
     target("command window 1000 >= 0.5 x baseline", command, " x", command.value >= 0.5);
-    const Value cpu = ratio(perThousand(b.windowed, false), perThousand(logged.windowed, false));
+    const Value cpu =
+        ratio(perThousandOf(b.windowed, false), perThousandOf(logged.windowed, false));
     target("CPU per command (window) <= 3 x baseline", cpu, " x", cpu.value <= 3);
-    const Value switches = perThousand(b.windowed, true);
+    const Value switches = perThousandOf(b.windowed, true);
     const Value perCommand = switches.known ? known(switches.value / 1000) : Value{};
     target("context switches per command (window) <= 0.2", perCommand, " /c",
            perCommand.value <= 0.2);
@@ -221,7 +259,16 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
     target("event at idle p50 < 1000 us", idle, " us", idle.value < 1000);
     const Value trip = ratio(p50Of(b.pingPong), p50Of(logged.pingPong));
     target("command round trip p50 <= 2 x baseline", trip, " x", trip.value <= 2);
-    const Value window = rushWindowOf(b);
+    if (b.listed.size() >= 2) {
+        const Value growth = ratio(costOf(b.listed.back()), costOf(b.listed.front()));
+        const std::string what = "CPU per listed keypad at " +
+                                 std::to_string(b.listed.back().keypads) + " <= 1.5 x at " +
+                                 std::to_string(b.listed.front().keypads);
+        target(what.c_str(), growth, " x", growth.value <= 1.5);
+    }
+    const Value paced = p99Of(b.paced);
+    target("paced events to a listen-only peer p99 <= 5000 us", paced, " us", paced.value <= 5000);
+    const Value window = rushWindowOf(b.rush);
     target("rush window 1000 to 1100 ms", window, " ms",
            window.value >= 1000 && window.value <= 1100);
 }
@@ -250,6 +297,10 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
     notRunNote("bridge keypad answers", b.keypadBurst);
     notRunNote("bridge keypad answers at idle", b.keypadIdle);
     notRunNote("bridge rush window", b.rush.run);
+    notRunNote("bridge large rush window", b.bigRush.run);
+    notRunNote("bridge paced events", b.paced);
+    for (const ListedStart& listed : b.listed) notRunNote("bridge listed keypads", listed.run);
+    for (const ScaledRun& answers : b.simAnswers) notRunNote("SDK keypad answers", answers.run);
     std::printf(
         "  - frames of %zu bytes; idle runs: up to %zu samples within %.1f s, gaps of %d-%d ms "
         "(random); every sample waits for its own answer\n",
@@ -287,6 +338,32 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
                     "control side to the first text of the ranked batch at the client (the ranking "
                     "holds the batch 1.0 to 1.1 s); the batch took %.1f ms to arrive\n",
                     std::min(sizes.keypads.rushAnswers, sizes.keypads.keypads), b.rush.spreadMs);
+    if (b.bigRush.run.ran() && b.bigRush.windowMs >= 0)
+        std::printf("  - large rush window: the same with %zu keypads; the batch took %.1f ms to "
+                    "arrive (answers that come after the release go out at once, unranked, and "
+                    "count as reordered)\n",
+                    b.bigRush.run.check.expected, b.bigRush.spreadMs);
+    if (!b.listed.empty())
+        std::printf(
+            "  - listed keypads: that many keypads on line in the SDK and in the bridge's list "
+            "(one report 12), then \"startChoices\" listing all of them, one command at a "
+            "time, each waited for (every keypad's start event, the station's answer to each "
+            "start, which counts as extra, and a heartBeat answer behind it): CPU of the "
+            "bridge's process (the SDK included) per listed keypad; samples of commands for "
+            "about 20,000 keypads, the median of %d samples after one more, min-max over them\n",
+            sizes.repeats);
+    if (!b.simAnswers.empty())
+        std::printf("  - SDK keypadAnswer: %zu answers through the SDK's control side, one "
+                    "request each, from the keypads in turn on %d lanes, all requests written "
+                    "at once; from the first request to the last event at the client\n",
+                    sizes.simAnswers, sizes.keypads.lanes);
+    if (b.paced.ran())
+        std::printf("  - paced events: %.0f device reports/s (%zu per injection request, one "
+                    "request every %.1f ms) for %.1f s to a second client that sends nothing; "
+                    "from the request written to each event at that client\n",
+                    sizes.paced.eventsPerSecond, sizes.paced.perRequest,
+                    1000.0 * double(sizes.paced.perRequest) / sizes.paced.eventsPerSecond,
+                    sizes.paced.durationMs / 1000.0);
     if (!b.ended.empty()) std::printf("  - bridge %s\n", b.ended.c_str());
 }
 
@@ -311,9 +388,11 @@ void printReport(const Sizes& sizes, bool quick, const BaselineFigures& bare,
 
 int exitStatus(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
 {
-    std::vector<const RunResult*> runs = {&b.pingPong,   &b.pipelined,    &b.eventBurst,
-                                          &b.eventIdle,  &b.commandToSdk, &b.keypadBurst,
-                                          &b.keypadIdle, &b.rush.run};
+    std::vector<const RunResult*> runs = {
+        &b.pingPong,    &b.pipelined,  &b.eventBurst, &b.eventIdle,   &b.commandToSdk,
+        &b.keypadBurst, &b.keypadIdle, &b.rush.run,   &b.bigRush.run, &b.paced};
+    for (const ListedStart& listed : b.listed) runs.push_back(&listed.run);
+    for (const ScaledRun& answers : b.simAnswers) runs.push_back(&answers.run);
     for (const BaselineFigures* f : {&bare, &logged})
         for (const RunResult* r : {&f->pingPong, &f->pipelined, &f->windowed, &f->idle})
             runs.push_back(r);

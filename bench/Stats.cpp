@@ -18,6 +18,7 @@ LatencySummary summarize(const std::vector<double>& microseconds)
     summary.samples = microseconds.size();
     summary.p50 = percentile(microseconds, 0.50);
     summary.p99 = percentile(microseconds, 0.99);
+    summary.max = percentile(microseconds, 1.0);
     return summary;
 }
 

@@ -17,6 +17,7 @@ struct LatencySummary {
     size_t samples = 0;
     double p50 = 0;  // microseconds
     double p99 = 0;
+    double max = 0;
 };
 
 // Nearest-rank percentile of the samples; fraction in [0, 1].

@@ -34,7 +34,7 @@ std::vector<Rx_RushAnswer_List_Type>& m_Rx_RushAnswer_List =
     leaked<std::vector<Rx_RushAnswer_List_Type>>();
 bool b_Rx_RushAnswer = false;
 std::mutex& hMutex_Web_KeyList_L = leaked<std::mutex>();
-std::list<KeyList_Type>& Web_KeyList_L = leaked<std::list<KeyList_Type>>();
+OnLineKeyList& Web_KeyList_L = leaked<OnLineKeyList>();
 PendingReadQueue& BaseId_Ch_RFPwr_Q = leaked<PendingReadQueue>();
 PendingReadQueue& BaseMode_Ver_SN_Q = leaked<PendingReadQueue>();
 PendingReadQueue& BasePer_Q = leaked<PendingReadQueue>();
@@ -160,24 +160,44 @@ size_t PendingReadQueue::size()
 
 // ---------------------------------------------------------------- keypad list
 
+OnLineKeyList::OnLineKeyList(std::list<KeyList_Type> entries) : m_entries(std::move(entries))
+{
+    m_first.reserve(m_entries.size());
+    for (const KeyList_Type& entry : m_entries) m_first.try_emplace(entry.keySn, &entry);
+}
+
+const KeyList_Type* OnLineKeyList::first(const std::string& keySn) const
+{
+    const auto found = m_first.find(keySn);
+    return found == m_first.end() ? nullptr : found->second;
+}
+
+void OnLineKeyList::swap(OnLineKeyList& other) noexcept
+{
+    // List nodes keep their addresses across a swap, so each index stays valid.
+    m_entries.swap(other.m_entries);
+    m_first.swap(other.m_first);
+}
+
 void replaceKeyList(std::list<KeyList_Type> fresh)
 {
+    OnLineKeyList indexed(std::move(fresh));
     std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
-    Web_KeyList_L.swap(fresh);
+    Web_KeyList_L.swap(indexed);
 }
 
 std::list<KeyList_Type> copyKeyList()
 {
     std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
-    return Web_KeyList_L;
+    return Web_KeyList_L.entries();
 }
 
 std::optional<int> listedKeypadBase(const std::string& keySn)
 {
     std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
-    for (const KeyList_Type& entry : Web_KeyList_L)
-        if (entry.keySn == keySn) return leadingInt(entry.baseId);
-    return std::nullopt;
+    const KeyList_Type* entry = Web_KeyList_L.first(keySn);
+    if (entry == nullptr) return std::nullopt;
+    return leadingInt(entry->baseId);
 }
 
 int resolveKeypadBase(const std::string& keySn, int fallbackBaseId)

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One text slot per command family; an event answering a command echoes it.
@@ -123,6 +125,27 @@ private:
     std::deque<int> kinds;
 };
 
+// The keypads on line in report order, with an index from serial text to
+// the first entry of that text; the two are built together and only ever
+// replaced together, so a lookup answers what a walk from the front would.
+class OnLineKeyList {
+public:
+    OnLineKeyList() = default;
+    explicit OnLineKeyList(std::list<KeyList_Type> entries);
+    // The index points into the entries: moved with them, never copied.
+    OnLineKeyList(const OnLineKeyList&) = delete;
+    OnLineKeyList& operator=(const OnLineKeyList&) = delete;
+
+    const std::list<KeyList_Type>& entries() const { return m_entries; }
+    // The first entry whose serial text equals keySn (same bytes), if any.
+    const KeyList_Type* first(const std::string& keySn) const;
+    void swap(OnLineKeyList& other) noexcept;
+
+private:
+    std::list<KeyList_Type> m_entries;
+    std::unordered_map<std::string_view, const KeyList_Type*> m_first;  // views of entry texts
+};
+
 // ---- send queue
 // Whether the send thread writes a "[WS_Tx]" line for a text, when the
 // producer knows it from the event it dumped; Unknown makes the send thread
@@ -168,9 +191,9 @@ extern PendingReadQueue& BasePairMode_Nmae_Q;
 
 // ---- keypads on line
 extern std::mutex& hMutex_Web_KeyList_L;
-extern std::list<KeyList_Type>& Web_KeyList_L;
+extern OnLineKeyList& Web_KeyList_L;
 
-// Swaps in a freshly built list under one lock.
+// Swaps in a freshly built list (indexed before the lock is taken) under one lock.
 void replaceKeyList(std::list<KeyList_Type> fresh);
 std::list<KeyList_Type> copyKeyList();
 // The base of the first entry whose serial text equals keySn, if any.

@@ -7,6 +7,7 @@
 #include <QWebSocket>
 
 #include "transport/PeerSocketLimits.h"
+#include "transport/PeerSocketOptions.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ void WebSocketClientManager::slot_connected()
 {
     ++m_connections;
     m_connected = true;
+    sendWithoutDelay(*m_socket, *m_socket);
     qDebug().noquote() << sourceName() << __LINE__ << "connected";
     emit signal_connected();
 }

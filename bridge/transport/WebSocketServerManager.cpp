@@ -7,6 +7,7 @@
 #include <QWebSocketCorsAuthenticator>
 
 #include "transport/PeerSocketLimits.h"
+#include "transport/PeerSocketOptions.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ void WebSocketServerManager::slot_newConnection()
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket) return;
     limitIncoming(*socket);
+    sendWithoutDelay(*socket, *m_server);
     connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &WebSocketServerManager::slot_error);

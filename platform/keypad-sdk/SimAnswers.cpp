@@ -16,7 +16,7 @@ const char* const kAccepted = "1";  // state text of a request carried out
 // One accepted request being answered: its arguments and the reports so far.
 class Request {
 public:
-    Request(const json& args, std::vector<BaseStation>& bases, std::vector<Keypad>& keypads)
+    Request(const json& args, std::vector<BaseStation>& bases, KeypadList& keypads)
         : m_args(args), m_bases(bases), m_keypads(keypads)
     {
     }
@@ -39,7 +39,7 @@ public:
         return stations;
     }
 
-    std::vector<Keypad>& keypads() { return m_keypads; }
+    KeypadList& keypads() { return m_keypads; }
     std::vector<BaseStation>& bases() { return m_bases; }
 
     void send(int baseId, int type, std::string data)
@@ -52,7 +52,7 @@ public:
 private:
     const json& m_args;
     std::vector<BaseStation>& m_bases;
-    std::vector<Keypad>& m_keypads;
+    KeypadList& m_keypads;
 };
 
 using BaseAnswer = void (*)(Request&, BaseStation&);
@@ -192,8 +192,7 @@ void setBaseId(Request& r)
     const int newId = static_cast<int>(r.number(1));
     for (BaseStation& base : r.bases()) {
         if (base.settings.pathAdd != pathAdd) continue;
-        for (Keypad& keypad : r.keypads())
-            if (keypad.baseId == base.id) keypad.baseId = newId;
+        r.keypads().moveBase(base.id, newId);
         base.id = newId;
         idBlock(r, base);
     }
@@ -213,12 +212,12 @@ void keypadsOnLine(Request& r)
     const int baseId = static_cast<int>(r.number(0));
     const std::vector<BaseStation*> stations = r.reached(baseId);
     if (stations.empty()) return;
-    r.send(baseId, kScannedKeypadsReport, keypadRecords(r.keypads(), stations));
+    r.send(baseId, kScannedKeypadsReport, keypadRecords(r.keypads().all(), stations));
 }
 
 void baseKeypadList(Request& r, BaseStation& b)
 {
-    r.send(b.id, kBaseKeypadListReport, keypadRecords(r.keypads(), {&b}));
+    r.send(b.id, kBaseKeypadListReport, keypadRecords(r.keypads().all(), {&b}));
 }
 
 // ---------------------------------------------------------------- settings
@@ -399,7 +398,7 @@ void keypadFirmwareUpdate(Request& r, BaseStation& b)
 {
     for (const char* step : {"11,Start", "12,100,50,Updating", "12,100,100,Updating"})
         r.send(b.id, kKeypadFirmwareReport, step);
-    for (const Keypad& keypad : r.keypads())
+    for (const Keypad& keypad : r.keypads().all())
         if (keypad.baseId == b.id)
             r.send(b.id, kKeypadFirmwareStatusReport, keypad.keySn + "," + kKeypadVersion + ",OK");
     r.send(b.id, kKeypadFirmwareReport, "13,OK");
@@ -450,7 +449,7 @@ void mockTest(Request& r, BaseStation& b)
 {
     if (r.number(1) != 1) return;
     r.send(b.id, kKeypadScanStartedReport, kAccepted);
-    for (const Keypad& keypad : r.keypads())
+    for (const Keypad& keypad : r.keypads().all())
         if (keypad.baseId == b.id)
             r.send(b.id, kKeypadScanAnswerReport,
                    keypad.keySn + ";" + kKeypadModel + ";" + kKeypadVersion + ";" + kKeypadVoltage);
@@ -567,7 +566,7 @@ const AnswerRow* answerRowOf(const std::string& fn)
 }  // namespace
 
 std::vector<ParamReport> answersTo(const std::string& fn, const json& args, int times,
-                                   std::vector<BaseStation>& bases, std::vector<Keypad>& keypads)
+                                   std::vector<BaseStation>& bases, KeypadList& keypads)
 {
     std::vector<ParamReport> keypadReports = keypadAnswersTo(fn, args, times, bases, keypads);
     const AnswerRow* row = answerRowOf(fn);

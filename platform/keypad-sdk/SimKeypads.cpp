@@ -18,11 +18,6 @@ const char* const kKeyNS = "0";
 
 std::string str(long long value) { return std::to_string(value); }
 
-bool sameKeypad(const Keypad& keypad, unsigned long long keySn)
-{
-    return std::strtoull(keypad.keySn.c_str(), nullptr, 10) == keySn;
-}
-
 std::vector<BaseStation*> reached(std::vector<BaseStation>& bases, int baseId)
 {
     std::vector<BaseStation*> stations;
@@ -147,17 +142,18 @@ const WriteRow kKeypadWrites[] = {
 // the station itself answers where it does) is confirmed by that keypad on
 // each station it reaches where the keypad is on line.
 void confirmWrite(const WriteRow& row, const json& args, std::vector<BaseStation>& bases,
-                  const std::vector<Keypad>& keypads, std::vector<ParamReport>& reports)
+                  const KeypadList& keypads, std::vector<ParamReport>& reports)
 {
     const unsigned long long keySn = args.at(1).get<unsigned long long>();
     if (keySn == 0) return;
+    const std::vector<const Keypad*> addressed = keypads.withSerial(keySn);
     for (BaseStation* base : reached(bases, static_cast<int>(args.at(0).get<long long>()))) {
-        for (const Keypad& keypad : keypads) {
-            if (keypad.baseId != base->id || !sameKeypad(keypad, keySn)) continue;
-            const std::optional<Confirmation> c = row.confirm(args, keypad.keySn);
+        for (const Keypad* keypad : addressed) {
+            if (keypad->baseId != base->id) continue;
+            const std::optional<Confirmation> c = row.confirm(args, keypad->keySn);
             if (!c) continue;
             reports.push_back(c->vote ? voteReport(*base, c->type, c->data)
-                                      : keyReport(*base, keypad, c->type, 0, 0.0f, c->data));
+                                      : keyReport(*base, *keypad, c->type, 0, 0.0f, c->data));
         }
     }
 }
@@ -245,8 +241,7 @@ std::string answerData(Form form, const KeypadAnswer& answer)
 }  // namespace
 
 std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args, int times,
-                                         std::vector<BaseStation>& bases,
-                                         std::vector<Keypad>& keypads)
+                                         std::vector<BaseStation>& bases, KeypadList& keypads)
 {
     std::vector<ParamReport> reports;
     if (fn == "ExitEvent") endAnswerMode(args, bases);
@@ -257,33 +252,32 @@ std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args
 }
 
 std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode, int eventMode,
-                                      std::vector<BaseStation>& bases,
-                                      const std::vector<Keypad>& keypads)
+                                      std::vector<BaseStation>& bases, const KeypadList& keypads)
 {
     // A text answer's start (mode 12) has a report kind of its own.
     const int kind = mode == 12 ? kVoteStarted301 : kVoteStarted302;
+    const std::vector<const Keypad*> addressed =
+        keySn == 0 ? std::vector<const Keypad*>() : keypads.withSerial(keySn);
     std::vector<ParamReport> reports;
     for (BaseStation* base : reached(bases, baseId)) {
         base->settings.answerMode = mode;
         base->settings.answerEventMode = eventMode;
-        if (keySn == 0) continue;
-        for (const Keypad& keypad : keypads)
-            if (keypad.baseId == base->id && sameKeypad(keypad, keySn))
+        for (const Keypad* keypad : addressed)
+            if (keypad->baseId == base->id)
                 reports.push_back(
-                    voteReport(*base, kind, str(mode) + "," + keypad.keySn + "," + kWritten));
+                    voteReport(*base, kind, str(mode) + "," + keypad->keySn + "," + kWritten));
     }
     return reports;
 }
 
 ParamReport keypadAnswerReport(const std::string& keySn, const KeypadAnswer& answer,
-                               const std::vector<BaseStation>& bases,
-                               const std::vector<Keypad>& keypads)
+                               const std::vector<BaseStation>& bases, const KeypadList& keypads)
 {
     const unsigned long long serial = std::strtoull(keySn.c_str(), nullptr, 10);
-    const auto keypad = std::find_if(keypads.begin(), keypads.end(),
-                                     [&](const Keypad& k) { return sameKeypad(k, serial); });
-    if (serial == 0 || keypad == keypads.end())
+    const std::vector<const Keypad*> found = keypads.withSerial(serial);
+    if (serial == 0 || found.empty())
         throw std::invalid_argument("no keypad " + keySn + " on line");
+    const Keypad* const keypad = found.front();
     const auto base = std::find_if(bases.begin(), bases.end(),
                                    [&](const BaseStation& b) { return b.id == keypad->baseId; });
     if (base == bases.end())

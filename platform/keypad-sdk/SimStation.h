@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SimAnswers.h"
+#include "SimKeypadList.h"
 #include "VX_SDK.h"
 
 namespace vxsim {
@@ -55,12 +56,6 @@ struct BaseStation {
     std::string model;
     std::string version;
     BaseSettings settings;
-};
-
-struct Keypad {
-    int baseId = 0;
-    std::string keySn;
-    int keyId = 0;  // the 16-bit id of the keypad-id callback
 };
 
 // A thread that runs posted work in order.
@@ -146,7 +141,7 @@ private:
     std::mutex m_mutex;  // guards everything below
     std::string m_sdkVersion;
     std::vector<BaseStation> m_bases;
-    std::vector<Keypad> m_keypads;
+    KeypadList m_keypads;
     std::map<std::string, json> m_results;
     std::deque<json> m_calls;
     uint64_t m_firstCallIndex = 0;

@@ -3,11 +3,14 @@
 #include "TestSupport.h"
 
 #include <cmath>
+#include <list>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "core/PeerLimits.h"
 #include "core/SharedRecords.h"
+#include "util/Numbers.h"
 
 namespace {
 
@@ -48,6 +51,48 @@ TEST(ResolveKeypadBase, FirstEqualSerialTextWinsElseFallback)
 
     replaceKeyList({});
     EXPECT_EQ(resolveKeypadBase("1000000001", 6), 6);
+}
+
+namespace {
+// A walk of the list from the front: what the index must answer.
+std::optional<int> walkedBase(const std::list<KeyList_Type>& list, const std::string& keySn)
+{
+    for (const KeyList_Type& entry : list)
+        if (entry.keySn == keySn) return leadingInt(entry.baseId);
+    return std::nullopt;
+}
+}  // namespace
+
+// One report after another: keypads leave, come back, appear twice, on
+// another station; every serial ever listed (and texts that parse alike)
+// gets the walk's answer after each report.
+TEST(ResolveKeypadBase, TheIndexAnswersAsTheWalkAfterEveryReport)
+{
+    const std::vector<std::list<KeyList_Type>> reports = {
+        {},
+        {{"1", "100"}, {"2", "200"}, {"3", "100"}},                // a duplicate: the first wins
+        {{"2", "200"}},                                            // 100 removed
+        {{"4", "100"}, {"2", "200"}, {"5", "0012"}},               // 100 back on another station
+        {{"6", "12"}, {"7", "0012"}, {"8", "12"}, {"9", "0012"}},  // "12" and "0012" differ
+        {{"x", "12"}, {"258", "12"}},                              // a base text without digits
+        {{"1", ""}, {"2", "300"}, {"3", "300"}, {"4", "300"}},     // an empty serial text
+        {},
+        {{"3", "100"}},
+    };
+    std::set<std::string> serials = {"12", "012", "0012", " 12", "100 ", "999", ""};
+    for (const auto& report : reports)
+        for (const KeyList_Type& entry : report) serials.insert(entry.keySn);
+    for (size_t r = 0; r < reports.size(); ++r) {
+        replaceKeyList(reports[r]);
+        const std::list<KeyList_Type> listed = copyKeyList();
+        ASSERT_EQ(listed.size(), reports[r].size()) << "report " << r;
+        for (const std::string& keySn : serials) {
+            EXPECT_EQ(listedKeypadBase(keySn), walkedBase(listed, keySn))
+                << "report " << r << " keySn \"" << keySn << "\"";
+            EXPECT_EQ(resolveKeypadBase(keySn, -7), walkedBase(listed, keySn).value_or(-7));
+        }
+    }
+    replaceKeyList({});
 }
 
 TEST(CompareByAge, OrdersByTimeWithTimesThatAreNoNumbersLast)

@@ -142,7 +142,7 @@ TEST_F(SimKeypads, KeypadWritesOfTheConfigurationCommandsAreConfirmedByTheKeypad
 TEST_F(SimKeypads, ManagementWritesAreConfirmedThroughKeyOrVoteReports)
 {
     std::vector<vxsim::BaseStation> bases{{1, "S1", "M", "V", {}}, {2, "S2", "M", "V", {}}};
-    std::vector<vxsim::Keypad> keypads{{1, "1000000001", 1}, {2, "0000000777", 2}};
+    vxsim::KeypadList keypads({{1, "1000000001", 1}, {2, "0000000777", 2}});
     const auto confirm = [&](const char* fn, json args) {
         return vxsim::keypadAnswersTo(fn, args, 1, bases, keypads);
     };
@@ -335,4 +335,36 @@ TEST_F(SimKeypads, AQuestionRoundTripThroughTheBridgesCallbacks)
         std::vector<std::string>{
             R"({"baseId":1,"fun":"answerRushAnswer","infos":{"keyBattery":"2.9","keyNS":"0","keySn":"1000000003","keyValue":"B","time":"0.750"},"packetTag":"R1"})"});
     resetRushAnswers();
+}
+
+// The index finds what a walk comparing parsed serials would, in list order,
+// and follows a base station's new id.
+TEST(SimKeypadList, FindsEveryKeypadOfASerialInListOrder)
+{
+    vxsim::KeypadList keypads({{1, "0000000777", 1},
+                               {2, "777", 2},
+                               {1, "1000000001", 3},
+                               {3, "0000000777", 4},
+                               {2, "x", 5}});
+    const auto walk = [&](unsigned long long serial) {
+        std::vector<std::pair<int, std::string>> found;
+        for (const vxsim::Keypad& k : keypads.all())
+            if (std::strtoull(k.keySn.c_str(), nullptr, 10) == serial)
+                found.emplace_back(k.baseId, k.keySn);
+        return found;
+    };
+    const auto indexed = [&](unsigned long long serial) {
+        std::vector<std::pair<int, std::string>> found;
+        for (const vxsim::Keypad* k : keypads.withSerial(serial))
+            found.emplace_back(k->baseId, k->keySn);
+        return found;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (unsigned long long serial : {777ULL, 1000000001ULL, 0ULL, 5ULL}) {
+            EXPECT_EQ(indexed(serial), walk(serial)) << serial << " round " << round;
+        }
+        keypads.moveBase(1, 9);
+    }
+    EXPECT_EQ(indexed(777), (std::vector<std::pair<int, std::string>>{
+                                {9, "0000000777"}, {2, "777"}, {3, "0000000777"}}));
 }

@@ -9,16 +9,6 @@ namespace cmd {
 
 const char* const kEveryKeypad = "0000000000";
 
-namespace {
-// The first listed entry with this serial text; the caller holds hMutex_Web_KeyList_L.
-const KeyList_Type* findListed(const std::string& keySnText)
-{
-    for (const KeyList_Type& entry : Web_KeyList_L)
-        if (entry.keySn == keySnText) return &entry;
-    return nullptr;
-}
-}  // namespace
-
 json keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
                       const std::optional<std::string>& keySn, const char* state)
 {
@@ -31,7 +21,7 @@ bool answerIfListed(const std::string& fun, const std::string& keySnText,
                     const std::string& packetTag)
 {
     std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
-    const KeyList_Type* found = findListed(keySnText);
+    const KeyList_Type* found = Web_KeyList_L.first(keySnText);
     if (found == nullptr) return false;
     pushTx(dumpCompact(keypadStateEvent(fun, leadingInt(found->baseId), packetTag, keySnText)));
     return true;
