@@ -6,6 +6,7 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 
+#include "transport/CloseHandshake.h"
 #include "transport/PeerSocketLimits.h"
 
 namespace {
@@ -177,6 +178,7 @@ void WebSocketServerManager::slot_newConnection()
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket) return;
     limitIncoming(*socket);
+    closehandshake::watchCloses(*socket, *m_server);
     connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &WebSocketServerManager::slot_error);
@@ -274,7 +276,7 @@ void WebSocketServerManager::slot_closed()
     m_clients.clear();
     updateCount();
     for (QWebSocket* socket : sockets)
-        socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        closehandshake::closePeer(*socket, QWebSocketProtocol::CloseCodeNormal, QString());
     emit signal_close();
 }
 

@@ -130,8 +130,10 @@ def test_the_client_role_refuses_a_message_over_the_limit(make_bridge, server):
     client_bridge(make_bridge, srv.port)
     srv.next_message()  # the greeting
     srv.next_message()  # the base station
-    with pytest.raises(websockets.ConnectionClosed):
+    try:  # the bridge reads the rest of it, to discard it, and answers with its close
         srv.send(0, "x" * (MAX_MESSAGE + 1))
+    except websockets.ConnectionClosed:
+        pass
     assert srv.next_close()[:2] == (0, 1009)
 
 
