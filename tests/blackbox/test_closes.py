@@ -8,7 +8,7 @@ import time
 import pytest
 import websockets
 
-from harness import compact, open_websocket
+from harness import client_bridge, compact, open_websocket
 
 MiB = 1 << 20
 EVENT_DATA = "x" * (16 * 1024)
@@ -137,7 +137,6 @@ def test_the_bridge_closes_its_peers_with_1000_when_it_exits(make_bridge, how):
 
 
 def test_the_client_role_closes_its_server_with_1000_at_the_console_exit(make_bridge, server):
-    from harness import client_bridge
     srv = server().start()
     bridge = client_bridge(make_bridge, srv.port)
     srv.next_message()  # the greeting

@@ -7,7 +7,8 @@ import asyncio
 import pytest
 import websockets
 
-from harness import client_bridge, compact, error_event, open_websocket, wait_until
+from harness import (client_bridge, compact, error_event, open_websocket, origin_accepted,
+                     wait_until)
 
 MiB = 1 << 20
 MAX_MESSAGE = 4 * MiB      # largest incoming message
@@ -268,12 +269,7 @@ ALLOWED = "http://localhost:8080, https://app.example"
 
 
 def origin_refused(bridge, origin):
-    try:
-        bridge.connect(origin=origin).close()
-    except websockets.InvalidStatusCode as refused:
-        assert refused.status_code == 403
-        return True
-    return False
+    return not origin_accepted(bridge, origin)
 
 
 @pytest.mark.parametrize("source", ["config", "command line"])

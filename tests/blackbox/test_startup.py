@@ -7,9 +7,8 @@ import socket
 import subprocess
 
 import pytest
-import websockets
 
-from harness import SOURCE_DIR, Bridge, wait_until
+from harness import SOURCE_DIR, Bridge, origin_accepted, wait_until
 
 TEST1 = "log4cplus.appender.TEST1.File"
 TEST2 = "log4cplus.appender.TEST2.File"
@@ -224,15 +223,6 @@ def test_an_origin_entry_that_is_not_an_origin_ends_the_bridge(make_bridge, entr
     assert status == 1
     bridge.wait_output(f"Invalid allowedOrigins entry: {entry}")
     assert not any(line.startswith("Enable listening:") for line in bridge.output_lines())
-
-
-def origin_accepted(bridge, origin):
-    try:
-        bridge.connect(origin=origin).close()
-    except websockets.InvalidStatusCode as refused:
-        assert refused.status_code == 403
-        return False
-    return True
 
 
 @pytest.mark.parametrize("entry,origin", [
