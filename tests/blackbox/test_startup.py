@@ -8,7 +8,7 @@ import subprocess
 
 import pytest
 
-from harness import SOURCE_DIR, Bridge, origin_accepted, wait_until
+from harness import BIN_DIR, SOURCE_DIR, Bridge, origin_accepted, wait_until
 
 TEST1 = "log4cplus.appender.TEST1.File"
 TEST2 = "log4cplus.appender.TEST2.File"
@@ -246,6 +246,14 @@ def test_unset_origins_are_said_to_admit_every_page(bridge):
 # --------------------------------------------------------------- settings kept by the build
 
 
+def build_rules_run_install_defaults():
+    """Whether the build rules (make or ninja) run the script that puts the
+    defaults next to the program."""
+    rules = list((BIN_DIR.parent / "bridge").rglob("build.make")) + \
+        list(BIN_DIR.parent.glob("build.ninja"))
+    return any("InstallDefaults.cmake" in r.read_text("utf-8", "replace") for r in rules)
+
+
 def install_defaults(folder):
     """What the build runs after linking the program."""
     cmake = os.environ.get("CMAKE_COMMAND") or shutil.which("cmake")
@@ -255,6 +263,7 @@ def install_defaults(folder):
 
 
 def test_edited_settings_survive_a_rebuild(make_bridge):
+    assert build_rules_run_install_defaults()
     bridge = make_bridge(start=False)
     for name in ("config.ini", "log.properties"):
         (bridge.dir / name).unlink()
