@@ -3,6 +3,7 @@
 // built has no rows: its names are unknown names.
 #include "core/DispatchTable.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -235,6 +236,15 @@ const DispatchHandler* findHandler(const std::string& name)
     const Group& group = inReadWriteGroup(name) ? groups().readWrite : groups().other;
     const auto found = group.find(name);
     return found == group.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> commandNames()
+{
+    std::vector<std::string> names;
+    for (const Group* group : {&groups().readWrite, &groups().other})
+        for (const auto& entry : *group) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 DispatchSettings dispatchSettingsFrom(const std::string& heartBeat, const std::string& jsonBase,

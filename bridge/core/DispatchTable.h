@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/CommandIntake.h"
 #include "core/Protocol.h"
@@ -36,6 +37,9 @@ bool inReadWriteGroup(const std::string& name);
 
 // The destination of a name, searched in its group only; null when not found.
 const DispatchHandler* findHandler(const std::string& name);
+
+// Every name of the table, sorted.
+std::vector<std::string> commandNames();
 
 // One pass of the dispatcher over one command taken off the request queue,
 // with the document the intake read from its text.

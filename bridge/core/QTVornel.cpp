@@ -16,6 +16,7 @@
 #include "core/StartupOptions.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
+#include "transport/ListenAddress.h"
 #include "transport/OriginPolicy.h"
 #include "transport/WebSocketClientManager.h"
 #include "transport/WebSocketServerManager.h"
@@ -172,19 +173,32 @@ bool QTVornel::openServer()
     }
     // Only a literal address: every interface is "0.0.0.0" or "::", never a
     // forgotten setting.
-    const QHostAddress address(ip);
-    if (address.isNull()) {
+    const std::optional<ListenAddress> address = listenAddress(ip);
+    if (!address) {
         qDebug().noquote() << "Invalid listen address:" << ip;
         return false;
     }
-    m_WSServer->setOriginPolicy(OriginPolicy::fromSetting(allowedOrigins));
-    m_WSServer->slot_start(address, *number);
+    if (!address->usualForm.isEmpty())
+        qDebug().noquote() << "Warning: listen address" << ip << "is taken as"
+                           << address->usualForm;
+    QString invalidOrigin;
+    const std::optional<OriginPolicy> origins =
+        OriginPolicy::fromSetting(allowedOrigins, &invalidOrigin);
+    if (!origins) {
+        qDebug().noquote() << "Invalid allowedOrigins entry:" << invalidOrigin
+                           << "(an origin is scheme://host or scheme://host:port)";
+        return false;
+    }
+    m_WSServer->setOriginPolicy(*origins);
+    m_WSServer->slot_start(address->address, *number);
     if (!m_WSServer->isListening()) {
         qDebug().noquote() << "Failed to listen on" << ip << "-" << port << ":"
                            << m_WSServer->errorString();
         return false;
     }
     qDebug().noquote() << "Enable listening:" << ip << "-" << port;
+    if (!origins->restricted())
+        qDebug().noquote() << "allowedOrigins is not set: web pages of every origin may connect";
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTextCodec>
@@ -139,6 +142,28 @@ QByteArray rewriteProperty(const QByteArray& content, const QByteArray& key,
     return lines.join('\n');
 }
 
+Field optionField(const QString& argument)
+{
+    for (const ConfigKey& option : kOptions)
+        if (argument == QLatin1String(option.key)) return option.field;
+    return nullptr;
+}
+
+// A mistyped key would otherwise leave its setting silently at its default.
+void warnUnknownKeys(QSettings& config)
+{
+    config.beginGroup("sdk");
+    const QStringList keys = config.childKeys();
+    config.endGroup();
+    for (const QString& key : keys) {
+        const QString path = "sdk/" + key;
+        const bool known =
+            std::any_of(std::begin(kConfigKeys), std::end(kConfigKeys),
+                        [&path](const ConfigKey& entry) { return path == entry.key; });
+        if (!known) qDebug().noquote() << "Warning: unknown key in config.ini skipped:" << path;
+    }
+}
+
 // An INI value as its text: QSettings reads an unquoted value with commas
 // ("http://a,http://b") as a list.
 QString iniText(const QVariant& value)
@@ -172,6 +197,17 @@ void removeLogFile(const QString& fullPath)
         qDebug().noquote() << "Unable to delete expired log files:" << fullPath;
 }
 
+// The temporaries of a rewrite of "log.properties" that was cut short (the
+// process killed before the rename). Only one bridge runs at a time, so none
+// of them is still being written.
+void removeInterruptedRewrites(const QString& appDir)
+{
+    static const QRegularExpression temporary("^log\\.properties\\.[A-Za-z0-9]{6}$");
+    const QDir dir(appDir);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
+        if (temporary.match(name).hasMatch()) QFile::remove(dir.filePath(name));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- settings
@@ -183,12 +219,16 @@ ProgramOptions parseArguments(const QStringList& arguments)
     for (const ConfigKey& entry : kConfigKeys)
         options.*entry.field = iniText(config.value(entry.key));
     options.logPath.clear();
+    warnUnknownKeys(config);
 
     for (int i = 1; i < arguments.size(); ++i) {
-        for (const ConfigKey& option : kOptions) {
-            if (arguments[i] != QLatin1String(option.key) || i + 1 >= arguments.size()) continue;
-            options.*option.field = arguments[++i];
-            break;
+        const Field field = optionField(arguments[i]);
+        if (!field) {
+            qDebug().noquote() << "Warning: unknown argument skipped:" << arguments[i];
+        } else if (i + 1 >= arguments.size()) {
+            qDebug().noquote() << "Warning: option without a value skipped:" << arguments[i];
+        } else {
+            options.*field = arguments[++i];
         }
     }
     return options;
@@ -231,6 +271,7 @@ QString setUpLogFiles(QString logPath)
 {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString properties = appDir + "/log.properties";
+    removeInterruptedRewrites(appDir);
     if (logPath.isEmpty()) logPath = appDir + "/log";
     if (pathExists(logPath)) {
         pointAppender(properties, kTrafficAppenderKey, logFileIn(logPath, "WS_Log.log"));

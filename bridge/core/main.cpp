@@ -9,6 +9,9 @@
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
+#include "transport/CloseHandshake.h"
+#include "transport/WebSocketClientManager.h"
+#include "transport/WebSocketServerManager.h"
 
 namespace {
 
@@ -25,6 +28,15 @@ void exitHandler()
     qDebug().noquote() << "quit program.";
 }
 
+// Every peer learns that the bridge ends (the JSON "exit" has closed them
+// already); the handshakes end before the process does.
+void closePeers(QTVornel& vornel)
+{
+    if (vornel.m_WSServer->running()) vornel.m_WSServer->slot_stop();
+    if (vornel.m_WSClient->running()) vornel.m_WSClient->slot_stop();
+    closehandshake::waitForHandshakes(closehandshake::kGraceMs + kConsoleWaitMs);
+}
+
 int runBridge(QCoreApplication& application, const ProgramOptions& options, int lock)
 {
     QTVornel vornel(options.role, options.ip, options.port, options.heartBeatOnOff,
@@ -36,6 +48,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
                      Qt::DirectConnection);
     consoleThread.start();
     const int result = application.exec();
+    closePeers(vornel);
     consoleThread.quit();
     consoleThread.wait(kConsoleWaitMs);
     // No worker may outlive the object it works on.

@@ -2,8 +2,6 @@
 // largest incoming message and the unsent bytes a reader may leave behind.
 #pragma once
 
-#include <functional>
-
 class QString;
 class QWebSocket;
 
@@ -15,8 +13,5 @@ void limitIncoming(QWebSocket& socket);
 bool tooSlow(const QWebSocket& socket);
 
 // Closes a reader that fell too far behind with 1008 "too slow" and logs it.
-// The close frame waits behind what is unsent; when the connection is still
-// there after the grace time and stillCut() says so, it is cut.
-void dropSlowPeer(
-    QWebSocket& socket, const QString& peerName,
-    const std::function<bool()>& stillCut = [] { return true; });
+// The close frame waits behind what is unsent (see CloseHandshake.h).
+void dropSlowPeer(QWebSocket& socket, const QString& peerName);

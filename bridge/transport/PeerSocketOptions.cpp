@@ -3,12 +3,19 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
-void sendWithoutDelay(const QWebSocket& socket, const QObject& tcpOwner)
+QTcpSocket* tcpSocketOf(const QWebSocket& socket, const QObject& tcpOwner)
 {
     for (QTcpSocket* tcp : tcpOwner.findChildren<QTcpSocket*>()) {
-        const bool same = tcp->peerPort() == socket.peerPort() &&
-                          tcp->localPort() == socket.localPort() &&
-                          tcp->peerAddress() == socket.peerAddress();
-        if (same) tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (tcp->state() == QAbstractSocket::ConnectedState &&
+            tcp->peerPort() == socket.peerPort() && tcp->localPort() == socket.localPort() &&
+            tcp->peerAddress() == socket.peerAddress())
+            return tcp;
     }
+    return nullptr;
+}
+
+void sendWithoutDelay(const QWebSocket& socket, const QObject& tcpOwner)
+{
+    if (QTcpSocket* const tcp = tcpSocketOf(socket, tcpOwner))
+        tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include "transport/CloseHandshake.h"
 #include "transport/PeerSocketLimits.h"
 #include "transport/PeerSocketOptions.h"
 
@@ -64,6 +65,7 @@ void WebSocketClientManager::slot_start()
         connect(m_socket, &QWebSocket::binaryMessageReceived, this,
                 &WebSocketClientManager::slot_binaryDataReceived);
         limitIncoming(*m_socket);
+        closehandshake::watchCloses(*m_socket, *m_socket);
     }
     m_running = true;
 }
@@ -72,7 +74,7 @@ void WebSocketClientManager::slot_stop()
 {
     if (!checkRunning(__LINE__, "slot_stop")) return;
     m_running = false;
-    m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    closehandshake::closePeer(*m_socket, QWebSocketProtocol::CloseCodeNormal, QString());
 }
 
 void WebSocketClientManager::slot_connectedTo(QString url)
@@ -102,9 +104,7 @@ void WebSocketClientManager::checkBacklog()
 {
     if (!m_connected.load() || !tooSlow(*m_socket)) return;
     m_connected = false;
-    const unsigned connection = m_connections;
-    dropSlowPeer(*m_socket, m_socket->requestUrl().toString(),
-                 [this, connection] { return m_connections == connection; });
+    dropSlowPeer(*m_socket, m_socket->requestUrl().toString());
 }
 
 void WebSocketClientManager::slot_sendDataInThread(QString message)
@@ -138,7 +138,6 @@ void WebSocketClientManager::slot_stopInThread()
 
 void WebSocketClientManager::slot_connected()
 {
-    ++m_connections;
     m_connected = true;
     sendWithoutDelay(*m_socket, *m_socket);
     qDebug().noquote() << sourceName() << __LINE__ << "connected";

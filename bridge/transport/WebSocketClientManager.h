@@ -65,7 +65,5 @@ private:
     bool m_running = false;
     QString m_url;
     std::atomic<bool> m_connected{false};
-    // Counts connections, so that a late cut spares a newer one.
-    unsigned m_connections = 0;
     QWebSocket* m_socket = nullptr;
 };

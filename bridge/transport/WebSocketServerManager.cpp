@@ -6,6 +6,7 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 
+#include "transport/CloseHandshake.h"
 #include "transport/PeerSocketLimits.h"
 #include "transport/PeerSocketOptions.h"
 
@@ -179,6 +180,7 @@ void WebSocketServerManager::slot_newConnection()
     if (!socket) return;
     limitIncoming(*socket);
     sendWithoutDelay(*socket, *m_server);
+    closehandshake::watchCloses(*socket, *m_server);
     connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &WebSocketServerManager::slot_error);
@@ -276,7 +278,7 @@ void WebSocketServerManager::slot_closed()
     m_clients.clear();
     updateCount();
     for (QWebSocket* socket : sockets)
-        socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        closehandshake::closePeer(*socket, QWebSocketProtocol::CloseCodeNormal, QString());
     emit signal_close();
 }
 

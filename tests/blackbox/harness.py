@@ -447,6 +447,17 @@ class PeerServer:
             self._thread.join(10)
 
 
+def origin_accepted(bridge, origin):
+    """Whether a browser handshake with this Origin is accepted (a refusal is
+    an HTTP 403)."""
+    try:
+        bridge.connect(origin=origin).close()
+    except websockets.InvalidStatusCode as refused:
+        assert refused.status_code == 403
+        return False
+    return True
+
+
 def client_bridge(make_bridge, port, **settings):
     """A bridge in the client role, connecting to 127.0.0.1:port."""
     bridge = make_bridge(start=False, config=dict({"role": "client", "port": str(port)}, **settings))

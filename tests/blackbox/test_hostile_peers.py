@@ -7,7 +7,8 @@ import asyncio
 import pytest
 import websockets
 
-from harness import client_bridge, compact, error_event, open_websocket, wait_until
+from harness import (client_bridge, compact, error_event, open_websocket, origin_accepted,
+                     wait_until)
 
 MiB = 1 << 20
 MAX_MESSAGE = 4 * MiB      # largest incoming message
@@ -130,8 +131,10 @@ def test_the_client_role_refuses_a_message_over_the_limit(make_bridge, server):
     client_bridge(make_bridge, srv.port)
     srv.next_message()  # the greeting
     srv.next_message()  # the base station
-    with pytest.raises(websockets.ConnectionClosed):
+    try:  # the bridge reads the rest of it, to discard it, and answers with its close
         srv.send(0, "x" * (MAX_MESSAGE + 1))
+    except websockets.ConnectionClosed:
+        pass
     assert srv.next_close()[:2] == (0, 1009)
 
 
@@ -266,12 +269,7 @@ ALLOWED = "http://localhost:8080, https://app.example"
 
 
 def origin_refused(bridge, origin):
-    try:
-        bridge.connect(origin=origin).close()
-    except websockets.InvalidStatusCode as refused:
-        assert refused.status_code == 403
-        return True
-    return False
+    return not origin_accepted(bridge, origin)
 
 
 @pytest.mark.parametrize("source", ["config", "command line"])

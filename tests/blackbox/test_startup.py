@@ -2,11 +2,13 @@
 
 import datetime
 import os
+import shutil
 import socket
+import subprocess
 
 import pytest
 
-from harness import Bridge, wait_until
+from harness import BIN_DIR, SOURCE_DIR, Bridge, origin_accepted, wait_until
 
 TEST1 = "log4cplus.appender.TEST1.File"
 TEST2 = "log4cplus.appender.TEST2.File"
@@ -133,7 +135,10 @@ def test_listening_is_reported(make_bridge):
     bridge.wait_output(f"Enable listening: 127.0.0.1 - {bridge.port}")
 
 
-@pytest.mark.parametrize("ip", ["", " ", "localhost", "127.0.0.1.5", "127.0.0.1:80"])
+@pytest.mark.parametrize("ip", ["", " ", "localhost", "127.0.0.1.5", "127.0.0.1:80",
+                                # every interface by another spelling
+                                "0", "00", "0x0", "0.0", "000.000.000.000", "0:0::0",
+                                "::0.0.0.0", "::ffff:0.0.0.0"])
 def test_a_listen_address_that_is_not_a_literal_is_refused(make_bridge, ip):
     bridge, status = run_to_exit(make_bridge, config={"ip": ip})
     assert status == 1
@@ -150,16 +155,149 @@ def ipv6_loopback():
         return False
 
 
+NEEDS_IPV6 = pytest.mark.skipif(not ipv6_loopback(), reason="no IPv6")
+
+
 @pytest.mark.parametrize("ip,host", [
     ("0.0.0.0", "127.0.0.1"),
-    pytest.param("::", "[::1]", marks=pytest.mark.skipif(not ipv6_loopback(), reason="no IPv6")),
+    pytest.param("::", "[::1]", marks=NEEDS_IPV6),
+    ("127.0.0.1", "127.0.0.1"),
+    pytest.param("::1", "[::1]", marks=NEEDS_IPV6),
 ])
-def test_every_interface_only_when_asked_for(make_bridge, ip, host):
+def test_usual_listen_addresses_are_taken_without_a_word(make_bridge, ip, host):
     bridge = make_bridge(start=False, config={"ip": ip})
     bridge.start(wait_ready=False)
     bridge.wait_output(f"Enable listening: {ip} - {bridge.port}")
     bridge.sim.connect()
     assert bridge.connect(url=f"ws://{host}:{bridge.port}").recv_json()["fun"] == "getSdkVer"
+    assert not any("listen address" in line for line in bridge.output_lines())
+
+
+@pytest.mark.parametrize("ip", ["127.1", "2130706433", "0x7f.0.0.1"])
+def test_an_unusual_spelling_is_taken_with_the_address_it_means(make_bridge, ip):
+    bridge = make_bridge(config={"ip": ip})
+    bridge.wait_output(f"Warning: listen address {ip} is taken as 127.0.0.1")
+    assert bridge.connect().recv_json()["fun"] == "getSdkVer"
+
+
+# --------------------------------------------------------------- mistyped settings
+
+
+@pytest.mark.parametrize("config,args,warning", [
+    ({}, ["-prot", "41000"], "Warning: unknown argument skipped: -prot"),
+    ({}, ["-prot", "41000"], "Warning: unknown argument skipped: 41000"),
+    ({}, ["-Role", "client"], "Warning: unknown argument skipped: -Role"),
+    ({}, ["-port"], "Warning: option without a value skipped: -port"),
+    ({}, ["-heartBeat", "30", "-jsonBase"], "Warning: option without a value skipped: -jsonBase"),
+    ({"allowedOrigin": "http://127.0.0.1:8080"}, [],
+     "Warning: unknown key in config.ini skipped: sdk/allowedOrigin"),
+    ({"Port": "41000"}, [], "Warning: unknown key in config.ini skipped: sdk/Port"),
+])
+def test_a_mistyped_setting_is_named_and_the_bridge_still_starts(make_bridge, config, args,
+                                                                 warning):
+    bridge = make_bridge(config=config, args=args)
+    bridge.wait_output("Enable listening:")
+    assert warning in bridge.output_lines()
+    assert bridge.connect().recv_json()["fun"] == "getSdkVer"
+
+
+def test_known_settings_give_no_warning(make_bridge):
+    bridge = make_bridge(config={"allowedOrigins": "http://a.example"},
+                         args=["-heartBeat", "30", "-role", "server"])
+    bridge.wait_output("Enable listening:")
+    assert not any(line.startswith("Warning:") for line in bridge.output_lines())
+
+
+# --------------------------------------------------------------- allowed origins
+
+
+@pytest.mark.parametrize("entry", ["http://127.0.0.1:8080/", "127.0.0.1:8080", "localhost",
+                                   "http://a.example/page", "http://a.example?x", "null"])
+@pytest.mark.parametrize("source", ["config", "command line"])
+def test_an_origin_entry_that_is_not_an_origin_ends_the_bridge(make_bridge, entry, source):
+    setting = f"http://good.example,{entry}"
+    if source == "config":
+        bridge, status = run_to_exit(make_bridge, config={"allowedOrigins": setting})
+    else:
+        bridge, status = run_to_exit(make_bridge, args=["-allowedOrigins", setting])
+    assert status == 1
+    bridge.wait_output(f"Invalid allowedOrigins entry: {entry}")
+    assert not any(line.startswith("Enable listening:") for line in bridge.output_lines())
+
+
+@pytest.mark.parametrize("entry,origin", [
+    ("http://127.0.0.1:8080", "http://127.0.0.1:8080"),
+    ("HTTP://LocalHost:8080", "http://localhost:8080"),
+    ("http://localhost:80", "http://localhost"),
+    ("https://app.example:443", "https://app.example"),
+    ("http://[::1]:8080", "http://[::1]:8080"),
+])
+def test_origin_entries_compare_as_browsers_write_them(make_bridge, entry, origin):
+    bridge = make_bridge(config={"allowedOrigins": entry})
+    assert origin_accepted(bridge, origin)
+    assert not origin_accepted(bridge, "http://other.example")
+    assert not any("every origin" in line for line in bridge.output_lines())
+
+
+def test_unset_origins_are_said_to_admit_every_page(bridge):
+    bridge.wait_output("allowedOrigins is not set: web pages of every origin may connect")
+
+
+# --------------------------------------------------------------- settings kept by the build
+
+
+def build_rules_run_install_defaults():
+    """Whether the build rules (make or ninja) run the script that puts the
+    defaults next to the program."""
+    rules = list((BIN_DIR.parent / "bridge").rglob("build.make")) + \
+        list(BIN_DIR.parent.glob("build.ninja"))
+    return any("InstallDefaults.cmake" in r.read_text("utf-8", "replace") for r in rules)
+
+
+def install_defaults(folder):
+    """What the build runs after linking the program."""
+    cmake = os.environ.get("CMAKE_COMMAND") or shutil.which("cmake")
+    subprocess.run([cmake, f"-DDEFAULTS_DIR={SOURCE_DIR / 'bridge' / 'config'}",
+                    f"-DTARGET_DIR={folder}", "-P",
+                    str(SOURCE_DIR / "bridge" / "config" / "InstallDefaults.cmake")], check=True)
+
+
+def test_edited_settings_survive_a_rebuild(make_bridge):
+    assert build_rules_run_install_defaults()
+    bridge = make_bridge(start=False)
+    for name in ("config.ini", "log.properties"):
+        (bridge.dir / name).unlink()
+    install_defaults(bridge.dir)  # a build folder without settings gets the defaults
+    defaults = SOURCE_DIR / "bridge" / "config"
+    assert (bridge.dir / "config.ini").read_text() == (defaults / "config.ini").read_text()
+    assert (bridge.dir / "log.properties").read_text() == (defaults / "log.properties").read_text()
+    edited = (bridge.dir / "config.ini").read_text().replace("port=40000", f"port={bridge.port}")
+    edited += "allowedOrigins=http://127.0.0.1:8080\n"
+    (bridge.dir / "config.ini").write_text(edited)
+    (bridge.dir / "log.properties").write_text("# mine\n")
+    install_defaults(bridge.dir)  # the rebuild
+    assert (bridge.dir / "config.ini").read_text() == edited
+    assert (bridge.dir / "log.properties").read_text() == "# mine\n"
+    bridge.start()
+    bridge.wait_output("allowedOrigins: http://127.0.0.1:8080")
+    assert origin_accepted(bridge, "http://127.0.0.1:8080")
+    assert not origin_accepted(bridge, "http://evil.example")
+
+
+# --------------------------------------------------------------- interrupted start
+
+
+def test_a_start_removes_temporaries_of_an_interrupted_rewrite(make_bridge):
+    bridge = make_bridge(start=False)
+    left = ["log.properties.a1B2c3", "log.properties.ZZZZZZ"]
+    kept = ["log.properties.bak", "log.properties.a1B2c3d", "xlog.properties.a1B2c3"]
+    for name in left + kept:
+        (bridge.dir / name).write_text("x")
+    bridge.start()
+    bridge.wait_output("Enable listening:")
+    names = {p.name for p in bridge.dir.iterdir()}
+    assert not names & set(left)
+    assert set(kept) <= names
 
 
 # --------------------------------------------------------------- log.properties
