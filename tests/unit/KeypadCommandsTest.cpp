@@ -247,9 +247,9 @@ TEST_F(KeypadCommands, OwnAnswerForAListedKeypadCarriesTheBaseOfItsEntry)
 TEST(KeypadStateEvent, CarriesTheSerialOnlyWhenOneIsGiven)
 {
     EXPECT_EQ(
-        dumpCompact(cmd::keypadStateEvent("writeKeyMessage", 3, "t", cmd::kEveryKeypad)),
+        eventText(cmd::keypadStateEvent("writeKeyMessage", 3, "t", cmd::kEveryKeypad)).text,
         R"({"baseId":3,"fun":"writeKeyMessage","infos":{"keySn":"0000000000","state":"OK"},"packetTag":"t"})");
-    EXPECT_EQ(dumpCompact(cmd::keypadStateEvent("x", 0, "t", std::nullopt, "FAIL")),
+    EXPECT_EQ(eventText(cmd::keypadStateEvent("x", 0, "t", std::nullopt, "FAIL")).text,
               R"({"baseId":0,"fun":"x","infos":{"state":"FAIL"},"packetTag":"t"})");
 }
 

@@ -12,12 +12,14 @@ namespace {
 
 const std::string kNoField;
 
-std::string unrecognisedTypeText(int baseId)
+TxText unrecognisedTypeText(int baseId)
 {
-    return dumpCompact({{"baseId", baseId},
-                        {"fun", "HDP Err"},
-                        {"infos", kUnknownReportInfos},
-                        {"packetTag", "0"}});
+    EventEnvelope event;
+    event.fun = "HDP Err";
+    event.baseId = baseId;
+    event.infos = kUnknownReportInfos;
+    event.packetTag = "0";
+    return eventText(std::move(event));
 }
 
 }  // namespace
@@ -45,12 +47,8 @@ DeviceEvent eventOf(const DeviceReport& report, const ReportRow& row, json infos
 TxText deviceEventText(const DeviceEvent& event)
 {
     if (event.nullText) return eventText(json());
-    json root = event.rootExtras;
-    if (event.fun) root["fun"] = *event.fun;
-    root["baseId"] = event.baseId;
-    root["packetTag"] = event.slot ? tagOf(event.slot) : std::string("0");
-    if (event.infos) root["infos"] = *event.infos;
-    return eventText(root);
+    return eventText({event.fun, event.baseId, event.slot ? tagOf(event.slot) : std::string("0"),
+                      event.infos, event.rootExtras});
 }
 
 void handleDeviceReport(const DeviceReport& report)
