@@ -6,11 +6,13 @@
 
 #include "core/ErrorCodes.h"
 #include "core/QTVornel.h"
+#include "reports/DroppedReport.h"
 #include "util/TextHelpers.h"
 
 namespace {
 
 const std::string kNoField;
+const char* const kDeviceCallback = "HDParamCallBack";
 
 TxText unrecognisedTypeText(int baseId)
 {
@@ -64,9 +66,10 @@ void handleDeviceReport(const DeviceReport& report)
         if (!event) return;
         pushTx(deviceEventText(*event));
         if (event->afterQueued) event->afterQueued();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // A device text that is not UTF-8 (or no memory): the report is dropped,
         // and the pending-read answers say so with an error event.
+        reportDropped(kDeviceCallback, report.type, failure.what());
         if (row != nullptr && row->failureFunId != 0)
             SetJsonErr(kErrInvalidParams, row->failureFunId, "0");
     }
@@ -77,7 +80,8 @@ void QTVornel::HDParamCallBackFunc(int baseId, int type, const char* data)
     if (ThreadExit.load() > 0) return;
     try {
         handleDeviceReport({baseId, type, data ? std::string(data) : std::string()});
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // Nothing may leave into the SDK's thread (a copy of data that failed).
+        reportDropped(kDeviceCallback, type, failure.what());
     }
 }

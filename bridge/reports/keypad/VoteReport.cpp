@@ -2,10 +2,9 @@
 
 #include <exception>
 
-#include <QDebug>
-
 #include "core/AnswerModes.h"
 #include "core/QTVornel.h"
+#include "reports/DroppedReport.h"
 #include "sdk/VX_SDK_KeypadReportTypes.h"
 #include "util/Numbers.h"
 
@@ -98,7 +97,7 @@ void QTVornel::VoteEventCallBackFunc(int baseId, int eventType, const char* data
     if (ThreadExit.load() > 0) return;
     try {
         handleVoteReport(baseId, eventType, data ? data : "");
-    } catch (const std::exception&) {
-        qDebug().noquote() << "json转格式异常";
+    } catch (const std::exception& failure) {
+        reportDropped("VoteEventCallBack", eventType, failure.what());
     }
 }
