@@ -9,15 +9,16 @@ namespace {
 const char* const kTestModeOn = "1";
 }  // namespace
 
-void run(const json& command, const Command& spec, const std::function<void()>& body)
+void run(const json& command, const Command& frame, const std::function<void()>& body)
 {
-    if (!spec.ownErrorEvent) {
-        cmd::storeCommandTag(command, spec.slot);
+    if (frame.errors == ErrorEvent::Dispatcher) {
+        cmd::storeCommandTag(command, frame.slot);
         body();
         return;
     }
-    const cmd::Start start = spec.baseIdBeforeTag ? cmd::Start::BaseThenTag : cmd::Start::TagOnly;
-    cmd::run(command, {spec.funId, spec.slot, start, cmd::ErrorTag::Command, kBaseIdTypes},
+    const cmd::Start start =
+        frame.baseId == BaseIdRead::BeforeTag ? cmd::Start::BaseThenTag : cmd::Start::TagOnly;
+    cmd::run(command, {frame.funId, frame.slot, start, cmd::ErrorTag::Command, kBaseIdTypes},
              [&](int) { body(); });
 }
 

@@ -44,19 +44,22 @@ namespace answer {
 // read: true and false count as 1 and 0.
 inline constexpr cmd::BaseIdTypes kBaseIdTypes = cmd::BaseIdTypes::NumbersAndBooleans;
 
+// Who answers a failure after the tag store: the command's own error event,
+// or (leaving run) the dispatcher's "10001".
+enum class ErrorEvent { Own, Dispatcher };
+// When "baseId" (baseIdOf) is read: BeforeTag, a bad one ends the command
+// with its error event and leaves the slot unchanged.
+enum class BaseIdRead { InBody, BeforeTag };
+
 struct Command {
     int funId;
     PacketTagSlot slot;
-    // Without an error event of its own every failure after the tag store
-    // leaves run, for the dispatcher's "10001".
-    bool ownErrorEvent = true;
-    // "baseId" (baseIdOf) is read before the tag is stored: a bad one ends
-    // the command with its error event and leaves the slot unchanged.
-    bool baseIdBeforeTag = false;
+    ErrorEvent errors = ErrorEvent::Own;
+    BaseIdRead baseId = BaseIdRead::InBody;
 };
 
 // Stores the tag, then runs body under the error rule.
-void run(const json& command, const Command& spec, const std::function<void()>& body);
+void run(const json& command, const Command& frame, const std::function<void()>& body);
 
 // ---------------------------------------------------------------- values
 

@@ -2,6 +2,7 @@
 // name, the echoed packet-tag slot, the separator and the "infos" keys by field.
 #include <algorithm>
 
+#include "core/FunIds.h"
 #include "reports/device/DeviceReportBuilders.h"
 #include "sdk/VX_SDK_ReportTypes.h"
 
@@ -86,10 +87,10 @@ constexpr ReportRow kReportTable[] = {
     fields(kBicPidReport, ',', "basicBicPid", &T::basicBicPid_Tag, {"bic", "pid"}),
     custom(kSilentUpdateExitReport, silentUpdateExitReport, "exitKeypadFirmwareSilentUpdate", &T::keypadFirmwareUpdate_Tag,
            '\0'),
-    pending(kIdChannelPowerReport, GetDevBaseId_Ch_RFPwr, ';', 0xF0004),
-    pending(kKeypadParametersReport, GetBasePer, ',', 0xF0004),
-    pending(kModelVersionSerialReport, GetDevBaseMode_Ver_SN, ';', 0xF0014),
-    pending(kPairModeTitleReport, pairModeTitleReport, ',', 0xF0024),
+    pending(kIdChannelPowerReport, GetDevBaseId_Ch_RFPwr, ';', funid::kIdChannelPower),
+    pending(kKeypadParametersReport, GetBasePer, ',', funid::kIdChannelPower),
+    pending(kModelVersionSerialReport, GetDevBaseMode_Ver_SN, ';', funid::kModelVersionSerial),
+    pending(kPairModeTitleReport, pairModeTitleReport, ',', funid::kPairModeTitle),
     pending(kChannelListReport, channelListReport, ';', 0xF0074),
     fields(kErrorReport, ',', "error", kNoTag, {"funId", "code"}),
     fields(kKeypadOnLineOneReport, ';', "keyboardOnlineOne", kNoTag, {"keySn", "hModel", "keyVer", nullptr, "keyId"}),

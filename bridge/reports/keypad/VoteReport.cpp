@@ -16,23 +16,23 @@ constexpr Member kEnd{nullptr, From::None, 0};
 constexpr Members kStartMembers{field("keySn", 1), result("state", 2), kEnd};
 
 constexpr VoteRow kVoteRows[] = {
-    {kVoteStarted301, nullptr, nullptr, kStartMembers, true},
-    {kVoteStarted302, nullptr, nullptr, kStartMembers, true},
+    {kVoteStarted301, nullptr, nullptr, kStartMembers, VoteName::OfAnswerMode},
+    {kVoteStarted302, nullptr, nullptr, kStartMembers, VoteName::OfAnswerMode},
     {kVoteBindRemoved,
      "removeBind",
      &T::removeBind_Tag,
      {field("keySn", 4), result("state", 0), kEnd},
-     false},
+     VoteName::OfRow},
     {kVoteShutDown,
      "remoteKeyShutdown",
      &T::remoteKeyShutdown_Tag,
      {field("keySn", 1), result("state", 2), kEnd},
-     false},
+     VoteName::OfRow},
     {kVoteAuthorized,
      "keyPadAuthorize",
      &T::backendBind_Tag,
      {field("keySn", 1), {"authorize", From::AuthorizeCode, 4}, kEnd},
-     false},
+     VoteName::OfRow},
 };
 
 constexpr Named N = Named::No;
@@ -78,7 +78,7 @@ void handleVoteReport(int baseId, int kind, const std::string& data)
     const ReportFields fields(data, ',');
     json infos = json::object();
     addMembers(infos, row->members, {data, fields, 0.0f});
-    if (!row->answerStart) {
+    if (row->name == VoteName::OfRow) {
         pushTx(keypadEventText(row->fun, baseId, tagSlot(row->slot), std::move(infos)));
         return;
     }

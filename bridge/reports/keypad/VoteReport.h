@@ -7,12 +7,16 @@
 
 #include "reports/keypad/KeypadEvent.h"
 
+// Where a vote event's name and slot come from: its row, or the answer mode
+// that the sub-kind (field 0) names.
+enum class VoteName { OfRow, OfAnswerMode };
+
 struct VoteRow {
     int kind;
-    const char* fun;  // 301 and 302: from the answer-start table
+    const char* fun;  // VoteName::OfAnswerMode: from the answer-start table
     PacketTagSlot slot;
     Members members;
-    bool answerStart;  // the event name and slot come from the sub-kind (field 0)
+    VoteName name;
 };
 
 // Whether a start report kind names a sub-kind.
