@@ -14,6 +14,7 @@
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
+#include "core/Waits.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
 #include "transport/OriginPolicy.h"
@@ -273,9 +274,9 @@ bool QTVornel::peerConnected()
 bool QTVornel::waitForPeer(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_workers->peerMutex);
-    return m_workers->peerWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
-        return ThreadExit.load() > 0 || peerConnected();
-    }) && peerConnected();
+    return waits::waitFor(m_workers->peerWake, lock, std::chrono::milliseconds(timeoutMs),
+                          [this] { return ThreadExit.load() > 0 || peerConnected(); }) &&
+           peerConnected();
 }
 
 void QTVornel::wakePeerWaiters()
