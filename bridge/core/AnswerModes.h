@@ -108,7 +108,7 @@ inline constexpr int kExitAnswerMode = 0;          // the "exit" command
 inline constexpr int kKeypadOnLineScanMode = 601;  // ends getKeypadOnLine's scan
 
 // The row of an answer-mode number, or null.
-constexpr const AnswerMode* findAnswerMode(int number)
+inline const AnswerMode* findAnswerMode(int number)
 {
     for (const AnswerMode& mode : kAnswerModes)
         if (mode.number == number) return &mode;
@@ -118,9 +118,9 @@ constexpr const AnswerMode* findAnswerMode(int number)
 // The row of a listed number (a compile-time check where it is constant).
 constexpr const AnswerMode& answerMode(int number)
 {
-    const AnswerMode* mode = findAnswerMode(number);
-    if (mode == nullptr) throw "not an answer mode";
-    return *mode;
+    for (const AnswerMode& mode : kAnswerModes)
+        if (mode.number == number) return mode;
+    throw "not an answer mode";
 }
 
 // The slot the station's start acknowledgement echoes.

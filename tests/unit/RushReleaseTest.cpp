@@ -23,39 +23,23 @@ constexpr milliseconds kWindow(1000);
 constexpr RushTiming kTiming{milliseconds(100), kWindow, seconds(20)};
 constexpr milliseconds kTick(1);
 
-class RushRelease : public ::testing::Test {
+class RushRelease : public testsupport::ManualClockThread {
 protected:
     void SetUp() override
     {
-        ThreadExit.store(0);
+        ManualClockThread::SetUp();
         resetRushAnswers();
-        drainTx();
-        waits::useManualClock(true);
-        m_thread = std::thread([] {
+        start([] {
             while (ThreadExit.load() <= 0) rushReleasePass(kTiming);
         });
-        waits::settle();
     }
 
     void TearDown() override
     {
-        requestThreadExit();
-        if (m_thread.joinable()) m_thread.join();
-        waits::useManualClock(false);
-        ThreadExit.store(0);
+        ManualClockThread::TearDown();
         resetRushAnswers();
         drainTx();
     }
-
-    // Moves the clock on and returns what the release thread queued.
-    static std::vector<std::string> after(milliseconds by)
-    {
-        waits::advance(by);
-        waits::settle();
-        return drainTx();
-    }
-
-    std::thread m_thread;
 };
 
 }  // namespace

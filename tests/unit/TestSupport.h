@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QtGlobal>
@@ -15,6 +18,7 @@
 #include "core/DispatchTable.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
+#include "core/Waits.h"
 
 namespace testsupport {
 
@@ -80,6 +84,49 @@ private:
         lines().push_back(text.toStdString());
     }
     QtMessageHandler m_previous;
+};
+
+// One worker thread on the manual clock: started by a test, stopped (with
+// ThreadExit) and the real clock back after it.
+class ManualClockThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ThreadExit.store(0);
+        drainTx();
+        waits::useManualClock(true);
+    }
+
+    void TearDown() override
+    {
+        stop();
+        waits::useManualClock(false);
+        drainTx();
+    }
+
+    // Runs body on the thread and returns once it waits on the clock.
+    void start(std::function<void()> body)
+    {
+        m_thread = std::thread(std::move(body));
+        waits::settle();
+    }
+
+    void stop()
+    {
+        requestThreadExit();
+        if (m_thread.joinable()) m_thread.join();
+        ThreadExit.store(0);
+    }
+
+    // Moves the clock on and returns what the thread queued.
+    static std::vector<std::string> after(std::chrono::milliseconds by)
+    {
+        waits::advance(by);
+        waits::settle();
+        return drainTx();
+    }
+
+    std::thread m_thread;
 };
 
 }  // namespace testsupport

@@ -22,22 +22,11 @@ using testsupport::drainTx;
 
 const std::string kHeartBeat = R"({"fun":"heartBeat","packetTag":"-1"})";
 
-class TimerThreads : public ::testing::Test {
+class TimerThreads : public testsupport::ManualClockThread {
 protected:
-    void SetUp() override
-    {
-        ThreadExit.store(0);
-        drainTx();
-        waits::useManualClock(true);
-    }
-
     void TearDown() override
     {
-        requestThreadExit();
-        if (m_thread.joinable()) m_thread.join();
-        waits::useManualClock(false);
-        ThreadExit.store(0);
-        drainTx();
+        ManualClockThread::TearDown();
         QTVornel& app = testsupport::app();
         app.heartBeatOnOff = "0";
         app.heartBeatMode = "0";
@@ -47,18 +36,8 @@ protected:
 
     void start(int (*body)(QTVornel*))
     {
-        m_thread = std::thread(body, &testsupport::app());
-        waits::settle();
+        ManualClockThread::start([body] { body(&testsupport::app()); });
     }
-
-    static std::vector<std::string> after(milliseconds by)
-    {
-        waits::advance(by);
-        waits::settle();
-        return drainTx();
-    }
-
-    std::thread m_thread;
 };
 
 struct HeartBeatCase {
@@ -98,9 +77,7 @@ TEST_F(TimerThreads, HeartBeatEveryFiveSecondsWhileTheCounterIsBelowTen)
         EXPECT_EQ(beat, c.beats ? std::vector<std::string>{kHeartBeat} : std::vector<std::string>{})
             << which;
         if (c.beats) { EXPECT_EQ(after(seconds(5)), std::vector<std::string>{kHeartBeat}); }
-        requestThreadExit();
-        m_thread.join();
-        ThreadExit.store(0);
+        stop();
     }
 }
 
@@ -120,8 +97,6 @@ TEST_F(TimerThreads, TheWatchdogCountsDownEachSecondAndReloadsItsPeriod)
         EXPECT_EQ(app.WS_HeartBeat_Cnt.load(), 0);
         after(seconds(1));
         EXPECT_EQ(app.WS_HeartBeat_Cnt.load(), period.second) << period.first;
-        requestThreadExit();
-        m_thread.join();
-        ThreadExit.store(0);
+        stop();
     }
 }
