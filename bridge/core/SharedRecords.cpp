@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/PeerLimits.h"
+#include "core/Waits.h"
 #include "util/Numbers.h"
 
 namespace {
@@ -71,8 +72,8 @@ namespace {
 bool waitForTx(std::unique_lock<std::mutex>& lock, int timeoutMs)
 {
     if (WebS_Tx_Q.empty())
-        txWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                        [] { return !WebS_Tx_Q.empty() || ThreadExit.load() > 0; });
+        waits::waitFor(txWake, lock, std::chrono::milliseconds(timeoutMs),
+                       [] { return !WebS_Tx_Q.empty() || ThreadExit.load() > 0; });
     return !WebS_Tx_Q.empty();
 }
 }  // namespace
@@ -276,11 +277,11 @@ void rushReleasePass(const RushTiming& timing)
         return ThreadExit.load() > 0 || rushGeneration != generation;
     };
     if (b_Rx_RushAnswer) {
-        rushWake.wait_for(lock, timing.released, startOver);
+        waits::waitFor(rushWake, lock, timing.released, startOver);
     } else if (m_Rx_RushAnswer_List.empty()) {
-        rushWake.wait_for(lock, timing.collecting,
-                          [&] { return startOver() || !m_Rx_RushAnswer_List.empty(); });
-    } else if (!rushWake.wait_for(lock, timing.window, startOver)) {
+        waits::waitFor(rushWake, lock, timing.collecting,
+                       [&] { return startOver() || !m_Rx_RushAnswer_List.empty(); });
+    } else if (!waits::waitFor(rushWake, lock, timing.window, startOver)) {
         releaseLocked();
     }
 }
@@ -317,6 +318,6 @@ void requestThreadExit()
 bool sleepUnlessExit(int ms)
 {
     std::unique_lock<std::mutex> lock(exitMutex);
-    return exitWake.wait_for(lock, std::chrono::milliseconds(ms),
-                             [] { return ThreadExit.load() > 0; });
+    return waits::waitFor(exitWake, lock, std::chrono::milliseconds(ms),
+                          [] { return ThreadExit.load() > 0; });
 }

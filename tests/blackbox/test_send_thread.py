@@ -1,4 +1,6 @@
-"""The send thread, the bridge's own heartbeat and the watchdog, in both roles."""
+"""The send thread, the bridge's own heartbeat and the watchdog, in both roles.
+The timers' periods are tested on a manual clock (tests/unit/TimerThreadsTest.cpp);
+here one test each runs them on the real clock."""
 
 import time
 
@@ -12,6 +14,8 @@ GREETING = compact({"fun": "getSdkVer", "infos": {"value": "VX_SDK_V4 4.2.0 (sim
 CONNECT_BASE = compact({"baseId": 1, "baseSn": "2100000001", "fun": "connectBase",
                         "infos": {"baseMode": "VX-B200", "baseVer": "V4.2.0", "value": "OK"},
                         "packetTag": "0"})
+HELD = compact({"baseId": 1, "fun": "baseStationChannelInterference", "infos": {"value": "held"},
+                "packetTag": "0"})
 ACTIVE = {"heartBeatOnOff": "1", "heartBeatMode": "1", "heartBeat": "10"}
 
 
@@ -43,30 +47,25 @@ def test_the_bridge_sends_heartbeats_while_the_peer_is_silent(make_bridge):
     assert peer.recv(timeout=8) == HEARTBEAT
 
 
-@pytest.mark.parametrize("settings", [{"heartBeatOnOff": "0", "heartBeatMode": "1"},
-                                      {"heartBeatOnOff": "1", "heartBeatMode": "0"}])
-def test_no_heartbeat_unless_both_settings_ask_for_it(make_bridge, settings):
-    bridge = make_bridge(config=dict(ACTIVE, **settings))
-    peer = bridge.connect()
-    peer.recv()
-    peer.expect_silence(6.5)
-
-
-def test_events_wait_for_a_client_and_reach_the_next_one(make_bridge):
-    """The first heartbeat is queued at about 5 s, while nobody is connected;
-    the next would come at 10 s. A client that connects at 7 s gets the held
-    one at once, after its greeting. The client that left before is no longer
-    counted, so the event is not handed to its closed socket."""
-    bridge = make_bridge(config=ACTIVE)
-    started = time.monotonic()
+def test_events_wait_for_a_client_and_reach_the_next_one(bridge):
+    """A report that comes while nobody is connected is held; a client that
+    connects later gets it at once, after its greeting and the connected base
+    stations. The client that left
+    before is no longer counted, so the event is not handed to its closed
+    socket."""
     gone = bridge.connect()
     gone.recv()
     gone.close()
-    time.sleep(max(0.0, 7.0 - (time.monotonic() - started)))
+    bridge.wait_output("客户端断开连接")
+    # The send thread's idle pause (one second, on the real clock here) ends
+    # with it waiting for a peer.
+    time.sleep(1.5)
+    bridge.sim.inject_param(1, 9, "held")  # channel interference, no tag
+    bridge.sim.sync()
     later = bridge.connect()
     assert later.recv() == GREETING
     assert later.recv() == CONNECT_BASE  # not the first client since start
-    assert later.recv(timeout=1.5) == HEARTBEAT
+    assert later.recv(timeout=1.5) == HELD
 
 
 # --------------------------------------------------------------- client role

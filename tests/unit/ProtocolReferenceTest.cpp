@@ -70,8 +70,8 @@ std::set<std::string> reportEventNames()
         }
         if (const VoteRow* vote = voteRowOf(selector)) addName(names, vote->fun);
         for (const int kind : {301, 302})
-            if (const AnswerStartRow* start = answerStartOf(kind, selector))
-                addName(names, start->fun);
+            if (const AnswerMode* start = answerStartOf(kind, selector))
+                addName(names, start->startEvent);
     }
     // The stop acknowledgements are named after their stop commands.
     for (const AnswerMode& mode : kAnswerModes) names.insert(mode.stopCommand);

@@ -1,4 +1,4 @@
-// The release thread's passes with short waits: a window releases what was
+// The release thread's passes on the manual clock: a window releases what was
 // parked in time order, a reset ends the window it falls into and the next
 // answer opens a full one, the released state's wait wakes on a reset, and
 // shutdown drops what is parked.
@@ -6,72 +6,52 @@
 
 #include "TestSupport.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "core/SharedRecords.h"
+#include "core/Waits.h"
 
 namespace {
 
 using namespace std::chrono;
 using testsupport::drainTx;
 
-constexpr milliseconds kWindow(300);
-// Long enough that a pass which is not woken shows up as a test far slower
-// than every check below allows.
-constexpr RushTiming kTiming{milliseconds(10), kWindow, seconds(20)};
-constexpr seconds kPatience(5);
+constexpr milliseconds kWindow(1000);
+// Never reached unless a test moves the clock that far: a released state that
+// is not woken by a reset shows as an answer that never comes.
+constexpr RushTiming kTiming{milliseconds(100), kWindow, seconds(20)};
+constexpr milliseconds kTick(1);
 
-class RushRelease : public ::testing::Test {
+class RushRelease : public testsupport::ManualClockThread {
 protected:
     void SetUp() override
     {
-        ThreadExit.store(0);
+        ManualClockThread::SetUp();
         resetRushAnswers();
-        drainTx();
-        m_thread = std::thread([] {
+        start([] {
             while (ThreadExit.load() <= 0) rushReleasePass(kTiming);
         });
     }
 
     void TearDown() override
     {
-        requestThreadExit();
-        if (m_thread.joinable()) m_thread.join();
-        ThreadExit.store(0);
+        ManualClockThread::TearDown();
         resetRushAnswers();
         drainTx();
     }
-
-    // The texts queued until count have come (or the patience ran out), and
-    // when the last one came.
-    std::vector<std::string> waitFor(size_t count, steady_clock::time_point& at)
-    {
-        std::vector<std::string> texts;
-        const auto deadline = steady_clock::now() + kPatience;
-        std::string text;
-        while (texts.size() < count && steady_clock::now() < deadline)
-            if (popTx(text, 20)) texts.push_back(text);
-        at = steady_clock::now();
-        return texts;
-    }
-
-    std::thread m_thread;
 };
 
 }  // namespace
 
 TEST_F(RushRelease, AWindowReleasesInTimeOrderThenAnswersGoOutAtOnce)
 {
-    const auto first = steady_clock::now();
     addOrSendRushAnswer({2.5f, "b"});
     addOrSendRushAnswer({1.25f, "a"});
     addOrSendRushAnswer({3.0f, "c"});
-    EXPECT_TRUE(drainTx().empty());
-    steady_clock::time_point at;
-    EXPECT_EQ(waitFor(3, at), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_GE(at - first, kWindow);
+    waits::settle();
+    EXPECT_TRUE(after(kWindow - kTick).empty()) << "not before the window's end";
+    EXPECT_EQ(after(kTick), (std::vector<std::string>{"a", "b", "c"}));
     addOrSendRushAnswer({0.1f, "late"});
     EXPECT_EQ(drainTx(), std::vector<std::string>{"late"});
 }
@@ -79,13 +59,13 @@ TEST_F(RushRelease, AWindowReleasesInTimeOrderThenAnswersGoOutAtOnce)
 TEST_F(RushRelease, AResetEndsTheWindowAndTheNextAnswerOpensAFullOne)
 {
     addOrSendRushAnswer({1.0f, "old question"});
-    std::this_thread::sleep_for(kWindow / 2);
+    waits::settle();
+    EXPECT_TRUE(after(kWindow / 2).empty());
     resetRushAnswers();
-    const auto parked = steady_clock::now();
     addOrSendRushAnswer({2.0f, "new question"});
-    steady_clock::time_point at;
-    EXPECT_EQ(waitFor(1, at), std::vector<std::string>{"new question"});
-    EXPECT_GE(at - parked, kWindow) << "released at the old window's end";
+    waits::settle();
+    EXPECT_TRUE(after(kWindow - kTick).empty()) << "not at the old window's end";
+    EXPECT_EQ(after(kTick), std::vector<std::string>{"new question"});
     EXPECT_TRUE(drainTx().empty());
 }
 
@@ -93,8 +73,8 @@ TEST_F(RushRelease, AResetWithNothingParkedAfterItReleasesNothing)
 {
     addOrSendRushAnswer({1.0f, "dropped"});
     resetRushAnswers();
-    std::this_thread::sleep_for(kWindow * 2);
-    EXPECT_TRUE(drainTx().empty());
+    waits::settle();
+    EXPECT_TRUE(after(kWindow * 2).empty());
     EXPECT_FALSE(b_Rx_RushAnswer) << "still collecting";
     addOrSendRushAnswer({2.0f, "parked"});
     EXPECT_TRUE(drainTx().empty());
@@ -103,14 +83,14 @@ TEST_F(RushRelease, AResetWithNothingParkedAfterItReleasesNothing)
 TEST_F(RushRelease, AResetWakesTheReleasedStateAtOnce)
 {
     addOrSendRushAnswer({1.0f, "first"});
-    steady_clock::time_point at;
-    ASSERT_EQ(waitFor(1, at).size(), 1u);
+    waits::settle();
+    ASSERT_EQ(after(kWindow).size(), 1u);
     resetRushAnswers();
-    const auto parked = steady_clock::now();
     addOrSendRushAnswer({1.0f, "second"});
-    EXPECT_EQ(waitFor(1, at), std::vector<std::string>{"second"})
+    waits::settle();
+    EXPECT_TRUE(after(kWindow - kTick).empty());
+    EXPECT_EQ(after(kTick), std::vector<std::string>{"second"})
         << "the released state's long wait was not woken";
-    EXPECT_GE(at - parked, kWindow);
 }
 
 TEST_F(RushRelease, ShutdownDropsWhatIsParked)

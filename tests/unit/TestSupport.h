@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +18,7 @@
 #include "core/DispatchTable.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
+#include "core/Waits.h"
 
 namespace testsupport {
 
@@ -59,5 +65,68 @@ inline void dispatch(const nlohmann::json& command)
 {
     dispatchText(&app(), DispatchSettings{}, command.dump());
 }
+
+// The console lines (qDebug and the like) written while it lives.
+class ConsoleLines {
+public:
+    ConsoleLines() : m_previous(qInstallMessageHandler(&ConsoleLines::keep)) { lines().clear(); }
+    ~ConsoleLines() { qInstallMessageHandler(m_previous); }
+    const std::vector<std::string>& taken() const { return lines(); }
+
+private:
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        lines().push_back(text.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
+
+// One worker thread on the manual clock: started by a test, stopped (with
+// ThreadExit) and the real clock back after it.
+class ManualClockThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ThreadExit.store(0);
+        drainTx();
+        waits::useManualClock(true);
+    }
+
+    void TearDown() override
+    {
+        stop();
+        waits::useManualClock(false);
+        drainTx();
+    }
+
+    // Runs body on the thread and returns once it waits on the clock.
+    void start(std::function<void()> body)
+    {
+        m_thread = std::thread(std::move(body));
+        waits::settle();
+    }
+
+    void stop()
+    {
+        requestThreadExit();
+        if (m_thread.joinable()) m_thread.join();
+        ThreadExit.store(0);
+    }
+
+    // Moves the clock on and returns what the thread queued.
+    static std::vector<std::string> after(std::chrono::milliseconds by)
+    {
+        waits::advance(by);
+        waits::settle();
+        return drainTx();
+    }
+
+    std::thread m_thread;
+};
 
 }  // namespace testsupport
