@@ -42,3 +42,6 @@ const DispatchHandler* findHandler(const std::string& name);
 void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand command);
 // The same for a text alone, which is read first.
 void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text);
+// One frame's text as the request queue holds it: read into its commands
+// (refused as the intake refuses), each dispatched as it is made.
+void dispatchFrame(QTVornel* app, const DispatchSettings& settings, const std::string& text);

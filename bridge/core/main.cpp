@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include "core/ConsoleThread.h"
+#include "core/FaultHooks.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -31,6 +32,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
                     options.heartBeat, options.heartBeatMode, options.WSExit, options.language,
                     options.jsonBase, options.logUpload, options.logPath);
     vornel.allowedOrigins = options.allowedOrigins;
+    armFaultHooks();
     if (!vornel.start()) return 1;
     QObject::connect(&consoleThread, &ConsoleThread::exitRequested, &consoleThread, exitHandler,
                      Qt::DirectConnection);

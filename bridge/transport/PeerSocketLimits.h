@@ -1,8 +1,12 @@
 // The bounds of PeerLimits.h as they apply to the WebSocket transport: the
-// largest incoming message and the unsent bytes a reader may leave behind.
+// largest incoming message, the unsent bytes a reader may leave behind, and
+// the peers closed for what they cost.
 #pragma once
 
 #include <functional>
+
+#include <QList>
+#include <QtGlobal>
 
 class QString;
 class QWebSocket;
@@ -20,3 +24,15 @@ bool tooSlow(const QWebSocket& socket);
 void dropSlowPeer(
     QWebSocket& socket, const QString& peerName,
     const std::function<bool()>& stillCut = [] { return true; });
+
+// Closes a peer whose commands fill the request queue with 1008 "too many
+// commands" and logs it; cut after the grace time as dropSlowPeer does.
+void dropFloodingPeer(
+    QWebSocket& socket, const QString& peerName,
+    const std::function<bool()>& stillCut = [] { return true; });
+
+// The unsent bytes of sockets together.
+qint64 unsentBytes(const QList<QWebSocket*>& sockets);
+// The socket with the most unsent bytes (the first of equals); sockets is
+// not empty.
+QWebSocket* furthestBehind(const QList<QWebSocket*>& sockets);

@@ -1,11 +1,14 @@
 #include "transport/WebSocketClientManager.h"
 
+#include <new>
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
 #include <QWebSocket>
 
+#include "core/DropReport.h"
 #include "transport/PeerSocketLimits.h"
 
 namespace {
@@ -96,20 +99,30 @@ void WebSocketClientManager::slot_sendBinaryMessage(QByteArray data)
     emit signal_sendBinaryMessageResult(true);
 }
 
+std::function<bool()> WebSocketClientManager::cutsThisConnection() const
+{
+    const unsigned connection = m_connections;
+    return [this, connection] { return m_connections == connection; };
+}
+
 // Events wait on the send queue (bounded) while the connection is down.
 void WebSocketClientManager::checkBacklog()
 {
     if (!m_connected.load() || !tooSlow(*m_socket)) return;
     m_connected = false;
-    const unsigned connection = m_connections;
-    dropSlowPeer(*m_socket, m_socket->requestUrl().toString(),
-                 [this, connection] { return m_connections == connection; });
+    dropSlowPeer(*m_socket, m_socket->requestUrl().toString(), cutsThisConnection());
+}
+
+void WebSocketClientManager::dropFloodingServer()
+{
+    if (!m_socket || !m_connected.load()) return;
+    m_connected = false;
+    dropFloodingPeer(*m_socket, m_socket->requestUrl().toString(), cutsThisConnection());
 }
 
 void WebSocketClientManager::slot_sendDataInThread(QString message)
 {
-    QMetaObject::invokeMethod(
-        this, [this, message] { slot_sendTextMessage(message); }, Qt::QueuedConnection);
+    slot_sendDataInThread(QStringList{message});
 }
 
 void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
@@ -117,7 +130,13 @@ void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
     QMetaObject::invokeMethod(
         this,
         [this, messages] {
-            for (const QString& message : messages) slot_sendTextMessage(message);
+            for (const QString& message : messages) {
+                try {
+                    slot_sendTextMessage(message);
+                } catch (const std::bad_alloc&) {
+                    noteOutOfMemory(Dropped::Event);
+                }
+            }
         },
         Qt::QueuedConnection);
 }
@@ -162,8 +181,10 @@ void WebSocketClientManager::slot_textFrameReceived(QString frame, bool isLastFr
     emit signal_textFrameReceived(frame, isLastFrame);
 }
 
+// A dropped connection is heard no more.
 void WebSocketClientManager::slot_textMessageReceived(QString message)
 {
+    if (!m_connected.load()) return;
     emit signal_textMessageReceived(message);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -25,6 +26,8 @@ public:
     void setUrl(const QString& url);
     // Whether the socket is connected to the server; safe from any thread.
     bool isConnected() const;
+    // Closes the connection for filling the request queue.
+    void dropFloodingServer();
 
 signals:
     void signal_connected();
@@ -61,6 +64,8 @@ private:
     bool checkRunning(int line, const char* slot) const;
     // After a send: a server that leaves too much unsent is dropped.
     void checkBacklog();
+    // The cut of a dropped connection, for this connection only.
+    std::function<bool()> cutsThisConnection() const;
 
     bool m_running = false;
     QString m_url;

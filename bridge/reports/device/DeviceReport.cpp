@@ -3,8 +3,11 @@
 #include "reports/device/DeviceReport.h"
 
 #include <exception>
+#include <new>
 
+#include "core/DropReport.h"
 #include "core/ErrorCodes.h"
+#include "core/FaultHooks.h"
 #include "core/QTVornel.h"
 #include "util/TextHelpers.h"
 
@@ -58,6 +61,7 @@ void handleDeviceReport(const DeviceReport& report)
     if (isIgnoredReport(report.type)) return;
     const ReportRow* row = findReportRow(report.type);
     try {
+        failAllocationHere(FaultSite::Report);
         if (row == nullptr) {
             pushTx(unrecognisedTypeText(report.baseId));
             return;
@@ -66,8 +70,10 @@ void handleDeviceReport(const DeviceReport& report)
         if (!event) return;
         pushTx(deviceEventText(*event));
         if (event->afterQueued) event->afterQueued();
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception&) {
-        // A device text that is not UTF-8 (or no memory): the report is dropped,
+        // A device text that is not UTF-8: the report is dropped,
         // and the pending-read answers say so with an error event.
         if (row != nullptr && row->failureFunId != 0)
             SetJsonErr(kErrInvalidParams, row->failureFunId, "0");
@@ -79,6 +85,8 @@ void QTVornel::HDParamCallBackFunc(int baseId, int type, const char* data)
     if (ThreadExit.load() > 0) return;
     try {
         handleDeviceReport({baseId, type, data ? std::string(data) : std::string()});
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception&) {
         // Nothing may leave into the SDK's thread (a copy of data that failed).
     }

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
+#include "core/DropReport.h"
 #include "core/QTVornel.h"
 #include "util/TextHelpers.h"
 
@@ -61,6 +63,8 @@ void keyCallback(int baseId, unsigned long long keySn, std::optional<unsigned sh
     if (keySn == 0 || ThreadExit.load() > 0) return;
     try {
         handleKeyReport({baseId, keySn, keyId, time, eventType, eventMode, data ? data : ""});
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception&) {
     }
 }

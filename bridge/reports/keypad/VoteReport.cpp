@@ -1,10 +1,12 @@
 #include "reports/keypad/VoteReport.h"
 
 #include <exception>
+#include <new>
 
 #include <QDebug>
 
 #include "core/AnswerModes.h"
+#include "core/DropReport.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK_KeypadReportTypes.h"
 #include "util/Numbers.h"
@@ -98,6 +100,8 @@ void QTVornel::VoteEventCallBackFunc(int baseId, int eventType, const char* data
     if (ThreadExit.load() > 0) return;
     try {
         handleVoteReport(baseId, eventType, data ? data : "");
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception&) {
         qDebug().noquote() << "json转格式异常";
     }
