@@ -7,6 +7,7 @@
 
 #include "core/ConsoleThread.h"
 #include "core/FaultHooks.h"
+#include "core/MemoryRelease.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -50,6 +51,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
 
 int main(int argc, char* argv[])
 {
+    keepLargeBlocksApart();
     QCoreApplication application(argc, argv);
     // Qt takes the C library's locale from the environment; the protocol's
     // decimal texts are read with a point whatever the user's locale says.

@@ -263,20 +263,26 @@ void WebSocketServerManager::checkBacklog(QWebSocket* socket, qint64 sent)
     if (m_unsentEstimate > peerlimits::kMaxUnsentTotalBytes) checkUnsentTotal();
 }
 
-// Connections already closing count too: their bytes are still held. One
-// that is furthest behind is cut at once.
+// Connections already closing count too, their bytes are still held: while
+// all together pass the bound they are cut, furthest behind first; when none
+// is left to cut, the client furthest behind is closed as too slow (and cut
+// at the next send that still finds too much unsent).
 void WebSocketServerManager::checkUnsentTotal()
 {
     QList<QWebSocket*> sockets = m_peers.keys();
     qint64 total = unsentBytes(sockets);
-    while (total > peerlimits::kMaxUnsentTotalBytes && !sockets.isEmpty()) {
-        QWebSocket* behind = furthestBehind(sockets);
+    while (total > peerlimits::kMaxUnsentTotalBytes) {
+        QList<QWebSocket*> closing;
+        for (QWebSocket* socket : sockets)
+            if (!isLive(socket)) closing.append(socket);
+        if (closing.isEmpty()) {
+            dropSlow(furthestBehind(sockets));
+            break;
+        }
+        QWebSocket* behind = furthestBehind(closing);
         sockets.removeOne(behind);
         total -= behind->bytesToWrite();
-        if (isLive(behind))
-            dropSlow(behind);
-        else
-            behind->abort();
+        behind->abort();
     }
     m_unsentEstimate = total;
 }
