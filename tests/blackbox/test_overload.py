@@ -251,8 +251,9 @@ def test_readers_that_never_read_are_closed_by_the_total_bound_before_their_own(
 
 def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
     """Client A reads every event; client B never reads and sends the 4 MiB
-    list; meanwhile the station reports 80 MiB of events in batches, each
-    its own letter. A gets them all, in order, and is never closed."""
+    list; meanwhile the station reports 80 MiB of events in batches of 8 MiB,
+    each its own letter, a batch once A has all but the last two (so A keeps
+    up by any measure). A gets them all, in order, and is never closed."""
     batches, batch = (4, 256) if sanitized(bridge) else (10, 512)
     data = [chr(ord("a") + k) * (16 * 1024) for k in range(batches)]
     events = [compact({"baseId": 1, "fun": "writeKeyboardPauseSleep", "infos": {"value": d},
@@ -268,11 +269,14 @@ def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
         await b.send(text)
 
         async def inject():
-            for d in data:
+            for k, d in enumerate(data):
+                while len(got) < (k - 2) * batch:
+                    await asyncio.sleep(0.005)
                 await loop.run_in_executor(None, lambda d=d: bridge.sim.inject_param(1, 53, d, count=batch))
 
+        got, others = [], []
+
         async def read_all():
-            got, others = [], []
             while len(got) < batches * batch:
                 text = await asyncio.wait_for(a.recv(), 30)
                 (got if text.startswith('{"baseId":1,') else others).append(text)
