@@ -160,7 +160,7 @@ def test_clients_pipelining_heavy_commands_are_closed_and_another_is_still_answe
     """Clients pipeline exams of 200 questions faster than they are carried
     out: those with the most waiting are closed with 1008 "too many
     commands"; another client's heartBeat waits no longer than the bound."""
-    clients_n, per_client = (10, 40) if sanitized(bridge) else (60, 100)
+    clients_n, per_client = (20, 300) if sanitized(bridge) else (60, 100)
     questions = [{"questionLevel1Symbol": "A", "questionType": "1", "option": "4"}] * 200
     command = compact({"fun": "startKeyPadMultipleQuestionsTest", "packetTag": "x", "baseId": 1,
                        "params": {"examNo": 7, "displayMode": 1, "questions": questions}})
