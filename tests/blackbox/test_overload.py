@@ -283,6 +283,8 @@ def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
             return got, others
 
         _, (got, others) = await asyncio.gather(inject(), read_all())
+        if not others:  # B's list may be read after the events went out
+            others.append(await asyncio.wait_for(a.recv(), 60))
         await a.close()
         return got, others
 
