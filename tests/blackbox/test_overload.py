@@ -20,6 +20,9 @@ MAX_UNSENT_TOTAL = 256 * MiB  # unsent bytes of all connections
 MAX_BASE_SN_LIST = 1024
 # How long another client's heartBeat may wait while a flood is taken in.
 ANSWER_BOUND_S = 5.0
+# How long a new client may wait for its greeting, which the main thread
+# sends, while another's huge message is taken in.
+GREETING_BOUND_S = 1.0
 # What the bridge holds besides its bounds under a flood: the documents of
 # the command being read, messages on their way in, the sockets' buffers.
 SLACK_MIB = 160
@@ -253,7 +256,8 @@ def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
     """Client A reads every event; client B never reads and sends the 4 MiB
     list; meanwhile the station reports 80 MiB of events in batches of 8 MiB,
     each its own letter, a batch once A has all but the last two (so A keeps
-    up by any measure). A gets them all, in order, and is never closed."""
+    up by any measure). A gets them all, in order, and is never closed; the
+    main thread is not held by B's list, so a new client is greeted at once."""
     batches, batch = (4, 256) if sanitized(bridge) else (10, 512)
     data = [chr(ord("a") + k) * (16 * 1024) for k in range(batches)]
     events = [compact({"baseId": 1, "fun": "writeKeyboardPauseSleep", "infos": {"value": d},
@@ -267,6 +271,12 @@ def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
         b = await open_websocket(url, max_queue=1, read_limit=1 << 12)
         loop = asyncio.get_running_loop()
         await b.send(text)
+        # the main thread is not held by B's list: a new client is greeted now
+        start = time.monotonic()
+        c = await open_websocket(url)
+        await asyncio.wait_for(c.recv(), 10)
+        greeted = time.monotonic() - start
+        c.transport.abort()
 
         async def inject():
             for k, d in enumerate(data):
@@ -286,9 +296,10 @@ def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
         if not others:  # B's list may be read after the events went out
             others.append(await asyncio.wait_for(a.recv(), 60))
         await a.close()
-        return got, others
+        return got, others, greeted
 
-    got, others = run(bridge, scenario(), 120)
+    got, others, greeted = run(bridge, scenario(), 120)
+    assert greeted < GREETING_BOUND_S * (4 if sanitized(bridge) else 1)
     expected = [e for e in events for _ in range(batch)]
     assert len(got) == len(expected) and got == expected
     assert others == [error_event("10001")]  # B's list, refused (every client hears it)
