@@ -1,6 +1,9 @@
 #include "core/CommandIntake.h"
 
+#include <new>
+
 #include "core/BoundedJson.h"
+#include "core/OverloadDrops.h"
 #include "core/ErrorCodes.h"
 #include "core/PeerLimits.h"
 #include "core/Protocol.h"
@@ -31,7 +34,8 @@ size_t splitBytes(const json& perBase, const json& list)
 // with the number of entries and the size of one copy, not with the list.
 void splitByBase(json& perBase, const json& list, const RxCommandSink& queue)
 {
-    if (splitBytes(perBase, list) > peerlimits::kMaxSplitCommandBytes) {
+    if (baseSnCount(list) > peerlimits::kMaxBaseSnListEntries ||
+        splitBytes(perBase, list) > peerlimits::kMaxSplitCommandBytes) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
         return;
     }
@@ -60,6 +64,8 @@ void takeInCommand(const std::string& text, const RxCommandSink& queue)
         const json entries = std::move(*list);
         command.erase(list);
         splitByBase(command, entries, queue);
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Command);
     } catch (const std::exception&) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
     }

@@ -22,8 +22,10 @@ using CommandSink = std::function<void(std::string)>;
 // "10001" (SetJsonErr): a text that is not JSON or is nested too deeply, a
 // value without "fun" (or with a null one), a "baseSnList" that is neither an
 // array nor an empty object, an element that is not a text (the copies before
-// it stay queued), and a list whose copies together would pass the split
-// bound (nothing queued).
+// it stay queued), and a list longer than kMaxBaseSnListEntries or whose
+// copies together would pass the split bound (nothing queued). The copies are
+// made one at a time, each handed on before the next is made. No memory
+// drops the frame (noteOutOfMemory).
 void takeInCommand(const std::string& text, const RxCommandSink& queue);
 // The same, handing on the texts only.
 void takeInCommand(const std::string& text, const CommandSink& queue);

@@ -46,3 +46,6 @@ std::vector<std::string> commandNames();
 void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand command);
 // The same for a text alone, which is read first.
 void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text);
+// One frame's text as the request queue holds it: read into its commands
+// (refused as the intake refuses), each dispatched as it is made.
+void dispatchFrame(QTVornel* app, const DispatchSettings& settings, const std::string& text);

@@ -1,13 +1,15 @@
-// The request dispatcher: takes the commands off WebS_Rx_Q in order (all that
-// are queued at once, each with the document the intake read), checks the
-// envelope, resolves "baseSn" in jsonBase mode and hands each
-// command to its destination in the dispatch table.
-#include <deque>
+// The request dispatcher: takes the frames' texts off WebS_Rx_Q in order,
+// reads each into its commands (one per base station of a "baseSnList", made
+// as it comes to them), checks the envelope, resolves "baseSn" in jsonBase
+// mode and hands each command to its destination in the dispatch table.
+#include <new>
 #include <string>
 
 #include "core/BoundedJson.h"
 #include "core/DispatchTable.h"
+#include "core/OverloadDrops.h"
 #include "core/ErrorCodes.h"
+#include "core/FaultHooks.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/TrafficLog.h"
@@ -61,6 +63,7 @@ bool resolveBaseSn(json& command)
 void dispatchParsed(QTVornel* app, const DispatchSettings& settings, const std::string& text,
                     json command)
 {
+    failAllocationHere(FaultSite::Dispatch);
     logTraffic("[WS_Rx]", text, command);
     if (isAbsent(command, "fun")) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
@@ -79,12 +82,14 @@ void dispatchParsed(QTVornel* app, const DispatchSettings& settings, const std::
         SetJsonErr(kErrUnknownCommand, kNoFunId, command.at("packetTag").get<std::string>());
 }
 
-// Every failure of a pass ends it with "10001".
+// Every failure of a pass ends it with "10001"; no memory drops the command.
 template <typename Pass>
 void guarded(const Pass& pass)
 {
     try {
         pass();
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Command);
     } catch (const std::exception&) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
     }
@@ -102,20 +107,28 @@ void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::st
     guarded([&] { dispatchParsed(app, settings, text, parseBounded(text)); });
 }
 
+void dispatchFrame(QTVornel* app, const DispatchSettings& settings, const std::string& text)
+{
+    guarded([&] {
+        takeInCommand(text, [&](RxCommand command) {
+            // An "exit" ends the thread: what follows it is not carried out.
+            if (ThreadExit.load() > 0) return;
+            app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
+            dispatchCommand(app, settings, std::move(command));
+        });
+    });
+}
+
 void Thread_Rx_Fun(QTVornel* app)
 {
     const DispatchSettings settings =
         dispatchSettingsFrom(app->heartBeat.toStdString(), app->jsonBase.toStdString(),
                              app->heartBeatMode.toStdString());
-    std::deque<RxCommand> batch;
+    RxText entry;
     while (ThreadExit.load() < 1) {
-        if (!app->takeRx(batch, kIdlePollMs)) continue;
-        for (RxCommand& command : batch) {
-            // An "exit" ends the thread: what follows it is not carried out.
-            if (ThreadExit.load() > 0) break;
-            app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
-            dispatchCommand(app, settings, std::move(command));
-        }
-        batch.clear();
+        if (!app->takeRx(entry, kIdlePollMs)) continue;
+        app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
+        dispatchFrame(app, settings, entry.text);
+        entry = RxText();
     }
 }

@@ -20,14 +20,28 @@ constexpr int kMaxCommandDepth = 64;
 // (a few hundred kilobytes), far below what parsing it may cost in memory.
 constexpr std::uint64_t kMaxIncomingMessageBytes = 4 * kMiB;
 
+// Longest "baseSnList": a base-station id has 8 bits, so a longer list
+// cannot name distinct stations. A longer one is refused before any copy.
+constexpr std::size_t kMaxBaseSnListEntries = 1024;
+
 // Largest total of the commands one "baseSnList" frame may make; a frame
-// whose copies would exceed it is refused whole.
+// whose copies would exceed it is refused whole. The copies are made one at
+// a time, each as the dispatcher comes to it, so this bounds work, not memory.
 constexpr std::size_t kMaxSplitCommandBytes = 64 * kMiB;
+
+// Bytes of command texts waiting for the dispatcher, all peers together.
+// When a text would pass it, the peer with the most waiting is closed (1008
+// "too many commands") and its texts are dropped, until the text fits.
+constexpr std::size_t kMaxQueuedCommandBytes = 32 * kMiB;
 
 // Unsent bytes a peer's connection may hold before it is closed with 1008
 // "too slow": thousands of ordinary events, so only a reader that stopped
 // reaches it.
 constexpr std::int64_t kMaxUnsentBytes = 64 * kMiB;
+
+// Unsent bytes of all connections together; beyond it the connection
+// furthest behind is closed as too slow (or, when it is already closing, cut).
+constexpr std::int64_t kMaxUnsentTotalBytes = 256 * kMiB;
 
 // After the 1008 close frame a dropped reader has this long to take what is
 // left before its connection is cut.

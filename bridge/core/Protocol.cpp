@@ -1,8 +1,10 @@
 #include "core/Protocol.h"
 
 #include <cstdio>
+#include <new>
 #include <utility>
 
+#include "core/OverloadDrops.h"
 #include "core/SharedRecords.h"
 
 std::string dumpCompact(const json& value)
@@ -69,6 +71,11 @@ std::string errorEventText(const std::string& code, int funId, const std::string
 
 void SetJsonErr(const std::string& code, int funId, const std::string& packetTag)
 {
-    // An error event always has its "fun", so it is always logged.
-    pushTx(errorEventText(code, funId, packetTag), TxLog::Logged);
+    // An error event always has its "fun", so it is always logged. It is
+    // often sent from a catch: no memory drops it and throws no further.
+    try {
+        pushTx(errorEventText(code, funId, packetTag), TxLog::Logged);
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
+    }
 }

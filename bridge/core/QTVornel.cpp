@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -10,7 +11,8 @@
 #include <QHostAddress>
 
 #include "core/CommandIntake.h"
-#include "core/PeerLimits.h"
+#include "core/OverloadDrops.h"
+#include "core/FaultHooks.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -27,7 +29,6 @@
 // wait on besides the shared records.
 struct QTVornel::Workers {
     std::vector<std::thread> threads;
-    std::condition_variable rxWake;
     std::mutex peerMutex;
     std::condition_variable peerWake;
 };
@@ -71,18 +72,8 @@ QString connectBaseText(const std::vector<std::string>& fields)
     return QString::fromStdString(eventText(std::move(event), BadUtf8::Replace).text);
 }
 
-// Says, once a peer is there, how many held events the send queue's bound
-// dropped while none was.
-void reportDroppedEvents()
-{
-    const size_t dropped = takeDroppedTx();
-    if (dropped == 0) return;
-    const QString line = QString("Dropped the %1 oldest held events (more than %2 MiB waited)")
-                             .arg(dropped)
-                             .arg(peerlimits::kMaxHeldEventBytes / peerlimits::kMiB);
-    logLine(line);
-    qDebug().noquote() << line;
-}
+// The name of the client role's one peer on the request queue.
+const char* const kServerPeer = "server";
 
 }  // namespace
 
@@ -209,13 +200,7 @@ bool QTVornel::openServer()
 void QTVornel::stopWorkers()
 {
     requestThreadExit();
-    // The empty lock orders this notify after any waiter's test of ThreadExit:
-    // a waiter that has tested the flag but not yet started to wait would
-    // otherwise miss the wake-up and sleep out its whole period.
-    {
-        std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q);
-    }
-    m_workers->rxWake.notify_all();
+    WebS_Rx_Q.wake();
     wakePeerWaiters();
     for (std::thread& thread : m_workers->threads) {
         if (!thread.joinable()) continue;
@@ -255,28 +240,7 @@ bool QTVornel::SetLogUploadFile(std::string, std::string) { return false; }
 
 // ---------------------------------------------------------------- request queue
 
-void QTVornel::pushRx(RxCommand command)
-{
-    bool wasEmpty = false;
-    {
-        std::lock_guard<std::mutex> lock(hMutex_WebS_Rx_Q);
-        wasEmpty = WebS_Rx_Q.empty();
-        WebS_Rx_Q.push_back(std::move(command));
-    }
-    if (wasEmpty) m_workers->rxWake.notify_one();
-}
-
-bool QTVornel::takeRx(std::deque<RxCommand>& batch, int timeoutMs)
-{
-    batch.clear();
-    std::unique_lock<std::mutex> lock(hMutex_WebS_Rx_Q);
-    if (WebS_Rx_Q.empty())
-        m_workers->rxWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                   [this] { return !WebS_Rx_Q.empty() || ThreadExit.load() > 0; });
-    if (WebS_Rx_Q.empty()) return false;
-    batch.swap(WebS_Rx_Q);
-    return true;
-}
+bool QTVornel::takeRx(RxText& entry, int timeoutMs) { return WebS_Rx_Q.pop(entry, timeoutMs); }
 
 // ---------------------------------------------------------------- peer presence
 
@@ -323,7 +287,6 @@ QString QTVornel::sendConnectedBases(const std::string& baseList,
 void QTVornel::slot_newconncted(QString ip, int port)
 {
     logLine("新的客户端连接:" + ip + "-" + QString::number(port));
-    reportDroppedEvents();
     try {
         m_WSServer->slot_sendData(ip, port, greetingText());
         if (b_ClientSeen == 0) {
@@ -343,7 +306,6 @@ void QTVornel::slot_newconncted(QString ip, int port)
 void QTVornel::slotClient_connected()
 {
     b_ClientSeen = 1;
-    reportDroppedEvents();
     try {
         const std::string bases = GetConnectBase();
         m_WSClient->slot_sendTextMessage(greetingText());
@@ -358,15 +320,32 @@ void QTVornel::slotClient_connected()
 
 // ---------------------------------------------------------------- intake
 
-void QTVornel::takeCommand(const QString& message)
+void QTVornel::takeCommand(const QString& peer, const QString& message)
 {
-    takeInCommand(message.toUtf8().toStdString(),
-                  [this](RxCommand command) { pushRx(std::move(command)); });
+    try {
+        failAllocationHere(FaultSite::Intake);
+        const std::vector<std::string> dropped =
+            WebS_Rx_Q.push(peer.toStdString(), message.toUtf8().toStdString());
+        for (const std::string& name : dropped) {
+            if (name == kServerPeer)
+                m_WSClient->dropFloodingServer();
+            else
+                m_WSServer->dropFloodingClient(QString::fromStdString(name));
+        }
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Command);
+    }
 }
 
-void QTVornel::slot_textMessageReceived(QString, uint, QString message) { takeCommand(message); }
+void QTVornel::slot_textMessageReceived(QString ip, uint port, QString message)
+{
+    takeCommand(WebSocketServerManager::clientKey(ip, static_cast<int>(port)), message);
+}
 
-void QTVornel::slotClient_textMessageReceived(QString message) { takeCommand(message); }
+void QTVornel::slotClient_textMessageReceived(QString message)
+{
+    takeCommand(kServerPeer, message);
+}
 
 void QTVornel::sendData_Server(const QString& message)
 {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CommandIntake.h"
+#include "core/RequestQueue.h"
 
 class WebSocketClientManager;
 class WebSocketServerManager;
@@ -43,12 +44,9 @@ public:
     bool compressFolder(const QString&, const QString&);
     bool SetLogUploadFile(std::string, std::string);
 
-    // Appends one command to WebS_Rx_Q; wakes the dispatcher when the queue
-    // was empty (only then can it be waiting).
-    void pushRx(RxCommand command);
-    // Waits up to timeoutMs for a command, then takes every queued one,
-    // oldest first, under one hold of the lock; false when none came.
-    bool takeRx(std::deque<RxCommand>& batch, int timeoutMs);
+    // Waits up to timeoutMs for a command text and takes the oldest; false
+    // when none came.
+    bool takeRx(RxText& entry, int timeoutMs);
 
     // ---- SDK callbacks (no object; they reach the shared records)
     static void HDParamCallBackFunc(int baseId, int type, const char* data);
@@ -197,8 +195,7 @@ public:
     QString allowedOrigins;
     QString WS_Url;
     std::atomic<int> WS_HeartBeat_Cnt{10};
-    std::mutex hMutex_WebS_Rx_Q;
-    std::deque<RxCommand> WebS_Rx_Q;
+    RequestQueue WebS_Rx_Q;
     int b_ClientSeen = 0;
 
 public slots:
@@ -229,7 +226,9 @@ private:
     // text (the list text itself when none was sent).
     QString sendConnectedBases(const std::string& baseList,
                                const std::function<void(const QString&)>& send);
-    void takeCommand(const QString& message);
+    // Queues a frame's text for the dispatcher, which reads it; peers that
+    // fill the queue are dropped.
+    void takeCommand(const QString& peer, const QString& message);
 
     struct Workers;
     Workers* m_workers = nullptr;

@@ -6,6 +6,8 @@
 #include <QDebug>
 
 #include "core/ConsoleThread.h"
+#include "core/FaultHooks.h"
+#include "core/MemoryRelease.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -43,6 +45,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
                     options.heartBeat, options.heartBeatMode, options.WSExit, options.language,
                     options.jsonBase, options.logUpload, options.logPath);
     vornel.allowedOrigins = options.allowedOrigins;
+    armFaultHooks();
     if (!vornel.start()) return 1;
     QObject::connect(&consoleThread, &ConsoleThread::exitRequested, &consoleThread, exitHandler,
                      Qt::DirectConnection);
@@ -61,6 +64,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
 
 int main(int argc, char* argv[])
 {
+    keepLargeBlocksApart();
     QCoreApplication application(argc, argv);
     // Qt takes the C library's locale from the environment; the protocol's
     // decimal texts are read with a point whatever the user's locale says.

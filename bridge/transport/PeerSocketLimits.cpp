@@ -1,5 +1,7 @@
 #include "transport/PeerSocketLimits.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QWebSocket>
 
@@ -18,13 +20,45 @@ bool tooSlow(const QWebSocket& socket)
     return socket.bytesToWrite() > peerlimits::kMaxUnsentBytes;
 }
 
-void dropSlowPeer(QWebSocket& socket, const QString& peerName)
+namespace {
+
+// Closes with 1008 and reason, after saying why in line.
+void closeForPolicy(QWebSocket& socket, const QString& line, const QString& reason)
 {
     // In the traffic log too, where the peer's disconnection shows but not why.
-    const QString line =
-        QString("Closing %1 (too slow: %2 bytes unsent)").arg(peerName).arg(socket.bytesToWrite());
     LogTxt_WS(line.toUtf8().constData());
     qDebug().noquote() << line;
-    closehandshake::closePeer(socket, QWebSocketProtocol::CloseCodePolicyViolated,
-                              QStringLiteral("too slow"));
+    closehandshake::closePeer(socket, QWebSocketProtocol::CloseCodePolicyViolated, reason);
+}
+
+}  // namespace
+
+void dropSlowPeer(QWebSocket& socket, const QString& peerName)
+{
+    const QString line =
+        QString("Closing %1 (too slow: %2 bytes unsent)").arg(peerName).arg(socket.bytesToWrite());
+    closeForPolicy(socket, line, QStringLiteral("too slow"));
+}
+
+void dropFloodingPeer(QWebSocket& socket, const QString& peerName)
+{
+    const QString line = QString("Closing %1 (too many commands: more than %2 MiB waited)")
+                             .arg(peerName)
+                             .arg(peerlimits::kMaxQueuedCommandBytes / peerlimits::kMiB);
+    closeForPolicy(socket, line, QStringLiteral("too many commands"));
+}
+
+qint64 unsentBytes(const QList<QWebSocket*>& sockets)
+{
+    qint64 total = 0;
+    for (const QWebSocket* socket : sockets) total += socket->bytesToWrite();
+    return total;
+}
+
+QWebSocket* furthestBehind(const QList<QWebSocket*>& sockets)
+{
+    return *std::max_element(sockets.begin(), sockets.end(),
+                             [](const QWebSocket* a, const QWebSocket* b) {
+                                 return a->bytesToWrite() < b->bytesToWrite();
+                             });
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kRecheckMs = 100;
-
 // Never destroyed: a posted release may still run while the process exits.
 struct Backlog {
     std::mutex mutex;
@@ -39,13 +37,14 @@ void release(size_t bytes)
 
 }  // namespace
 
-void waitForSendRoom()
+bool waitForSendRoom(int timeoutMs)
 {
     Backlog& b = backlog();
     std::unique_lock<std::mutex> lock(b.mutex);
-    // Rechecked now and then: shutdown does not notify this condition.
-    while (b.bytes > peerlimits::kMaxHandedOverBytes && ThreadExit.load() == 0)
-        b.drained.wait_for(lock, std::chrono::milliseconds(kRecheckMs));
+    // Shutdown does not notify this condition: the caller comes back.
+    return b.drained.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&b] {
+        return b.bytes <= peerlimits::kMaxHandedOverBytes || ThreadExit.load() > 0;
+    });
 }
 
 void countHandedOver(QObject* receiver, size_t bytes)

@@ -8,8 +8,9 @@
 
 class QObject;
 
-// Waits while the backlog is above its bound (or until shutdown).
-void waitForSendRoom();
+// Waits up to timeoutMs while the backlog is above its bound; true when there
+// is room (or shutdown began).
+bool waitForSendRoom(int timeoutMs);
 
 // Counts bytes as handed to receiver's thread; posted right after the send,
 // so that they leave the backlog once the send has run.

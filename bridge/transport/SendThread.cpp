@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <new>
 #include <stdexcept>
 
 #include <QStringList>
 
+#include "core/FaultHooks.h"
+#include "core/MemoryRelease.h"
+#include "core/OverloadDrops.h"
 #include "core/Protocol.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
@@ -23,6 +27,8 @@
 namespace {
 
 constexpr int kIdleWaitMs = 1000;
+// While the main thread is behind, what was dropped is said this often.
+constexpr int kRoomRecheckMs = 100;
 
 // Texts handed to the main thread in one queued call are cut into parts of
 // about this size, so that the hand-over bound is kept to within one part.
@@ -46,7 +52,7 @@ std::string withBaseSn(json event)
 void handOver(QTVornel* app, QStringList& messages, size_t& bytes)
 {
     if (messages.isEmpty()) return;
-    waitForSendRoom();
+    while (!waitForSendRoom(kRoomRecheckMs)) reportDrops(true);
     if (app->role == "client") {
         app->m_WSClient->slot_sendDataInThread(messages);
         countHandedOver(app->m_WSClient, bytes);
@@ -58,17 +64,27 @@ void handOver(QTVornel* app, QStringList& messages, size_t& bytes)
     bytes = 0;
 }
 
+// No memory drops the event, or the part of texts, it happened on.
 void sendBatch(QTVornel* app, std::deque<TxText>& batch, bool jsonBaseMode)
 {
     QStringList messages;
     size_t bytes = 0;
     for (TxText& queued : batch) {
-        const std::string text = outgoingText(std::move(queued), jsonBaseMode);
-        messages.append(QString::fromStdString(text));
-        bytes += text.size();
-        if (bytes >= kHandOverPartBytes) handOver(app, messages, bytes);
+        try {
+            failAllocationHere(FaultSite::Send);
+            const std::string text = outgoingText(std::move(queued), jsonBaseMode);
+            messages.append(QString::fromStdString(text));
+            bytes += text.size();
+            if (bytes >= kHandOverPartBytes) handOver(app, messages, bytes);
+        } catch (const std::bad_alloc&) {
+            noteOutOfMemory(Dropped::Event);
+        }
     }
-    handOver(app, messages, bytes);
+    try {
+        handOver(app, messages, bytes);
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
+    }
     batch.clear();
 }
 
@@ -92,6 +108,8 @@ std::string outgoingText(TxText queued, bool jsonBaseMode)
         if (rewrite) queued.text = withBaseSn(event);
         if (isLoggedEvent(event)) logTraffic("[WS_Tx]", queued.text);
         return std::move(queued.text);
+    } catch (const std::bad_alloc&) {
+        throw;  // the caller drops the event
     } catch (const std::exception&) {
         LogTxt_WS("json转格式异常");
         return std::move(queued.text);
@@ -102,13 +120,22 @@ int Thread_Tx_Fun(QTVornel* app)
 {
     const bool jsonBaseMode = leadingInt(app->jsonBase.toStdString()) == 1;
     std::deque<TxText> batch;
+    // Whether the last pass had a peer: the drops found now happened while
+    // one was served (or else while events were held for the next).
+    bool served = false;
     while (ThreadExit.load() < 1) {
         // Without a peer the queue is left alone: the next peer gets it all.
         if (!app->peerConnected()) {
-            app->waitForPeer(kIdleWaitMs);
+            served = false;
+            if (!app->waitForPeer(kIdleWaitMs)) releaseFreedMemory();
             continue;
         }
-        if (takeAllTx(batch, kIdleWaitMs)) sendBatch(app, batch, jsonBaseMode);
+        reportDrops(served);
+        served = true;
+        if (takeAllTx(batch, kIdleWaitMs))
+            sendBatch(app, batch, jsonBaseMode);
+        else
+            releaseFreedMemory();
     }
     // What was queued before shut-down still goes out (the "exit" answer).
     while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(app, batch, jsonBaseMode);

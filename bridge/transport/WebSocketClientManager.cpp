@@ -1,11 +1,14 @@
 #include "transport/WebSocketClientManager.h"
 
+#include <new>
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
 #include <QWebSocket>
 
+#include "core/OverloadDrops.h"
 #include "transport/CloseHandshake.h"
 #include "transport/PeerSocketLimits.h"
 #include "transport/PeerSocketOptions.h"
@@ -107,10 +110,16 @@ void WebSocketClientManager::checkBacklog()
     dropSlowPeer(*m_socket, m_socket->requestUrl().toString());
 }
 
+void WebSocketClientManager::dropFloodingServer()
+{
+    if (!m_socket || !m_connected.load()) return;
+    m_connected = false;
+    dropFloodingPeer(*m_socket, m_socket->requestUrl().toString());
+}
+
 void WebSocketClientManager::slot_sendDataInThread(QString message)
 {
-    QMetaObject::invokeMethod(
-        this, [this, message] { slot_sendTextMessage(message); }, Qt::QueuedConnection);
+    slot_sendDataInThread(QStringList{message});
 }
 
 void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
@@ -118,7 +127,13 @@ void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
     QMetaObject::invokeMethod(
         this,
         [this, messages] {
-            for (const QString& message : messages) slot_sendTextMessage(message);
+            for (const QString& message : messages) {
+                try {
+                    slot_sendTextMessage(message);
+                } catch (const std::bad_alloc&) {
+                    noteOutOfMemory(Dropped::Event);
+                }
+            }
         },
         Qt::QueuedConnection);
 }
@@ -163,8 +178,10 @@ void WebSocketClientManager::slot_textFrameReceived(QString frame, bool isLastFr
     emit signal_textFrameReceived(frame, isLastFrame);
 }
 
+// A dropped connection is heard no more.
 void WebSocketClientManager::slot_textMessageReceived(QString message)
 {
+    if (!m_connected.load()) return;
     emit signal_textMessageReceived(message);
 }
 

@@ -25,6 +25,8 @@ public:
     void setUrl(const QString& url);
     // Whether the socket is connected to the server; safe from any thread.
     bool isConnected() const;
+    // Closes the connection for filling the request queue.
+    void dropFloodingServer();
 
 signals:
     void signal_connected();

@@ -1,18 +1,22 @@
 #include "transport/WebSocketServerManager.h"
 
+#include <algorithm>
+#include <new>
+#include <type_traits>
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 
+#include "core/OverloadDrops.h"
+#include "core/PeerLimits.h"
 #include "transport/CloseHandshake.h"
 #include "transport/PeerSocketLimits.h"
 #include "transport/PeerSocketOptions.h"
 
 namespace {
-
-QString clientKey(const QString& ip, int port) { return QString("%1-%2").arg(ip).arg(port); }
 
 void reportRefused(int line, const char* slot, const char* reason)
 {
@@ -33,6 +37,11 @@ WebSocketServerManager::~WebSocketServerManager()
         m_server->deleteLater();
         m_server = nullptr;
     }
+}
+
+QString WebSocketServerManager::clientKey(const QString& ip, int port)
+{
+    return QString("%1-%2").arg(ip).arg(port);
 }
 
 bool WebSocketServerManager::running() const { return m_running; }
@@ -105,45 +114,45 @@ QWebSocket* WebSocketServerManager::clientAt(const QString& ip, int port) const
     return m_clients.value(clientKey(ip, port), nullptr);
 }
 
+template <typename Message>
+void WebSocketServerManager::sendTo(QWebSocket* socket, const Message& message)
+{
+    const qint64 before = socket->bytesToWrite();
+    if constexpr (std::is_same_v<Message, QString>)
+        socket->sendTextMessage(message);
+    else
+        socket->sendBinaryMessage(message);
+    checkBacklog(socket, socket->bytesToWrite() - before);
+}
+
 void WebSocketServerManager::slot_sendData(QString ip, int port, QString message)
 {
-    if (QWebSocket* socket = clientAt(ip, port)) {
-        socket->sendTextMessage(message);
-        checkBacklog(socket);
-    }
+    if (QWebSocket* socket = clientAt(ip, port)) sendTo(socket, message);
 }
 
 void WebSocketServerManager::slot_sendData(QString ip, int port, QByteArray data)
 {
-    if (QWebSocket* socket = clientAt(ip, port)) {
-        socket->sendBinaryMessage(data);
-        checkBacklog(socket);
-    }
+    if (QWebSocket* socket = clientAt(ip, port)) sendTo(socket, data);
 }
 
 // The broadcasts walk a copy: a client that is dropped leaves m_clients.
 void WebSocketServerManager::slot_sendData(QString message)
 {
     const QList<QWebSocket*> sockets = m_clients.values();
-    for (QWebSocket* socket : sockets) {
-        socket->sendTextMessage(message);
-        checkBacklog(socket);
-    }
+    for (QWebSocket* socket : sockets)
+        if (isLive(socket)) sendTo(socket, message);
 }
 
 void WebSocketServerManager::slot_sendData(QByteArray data)
 {
     const QList<QWebSocket*> sockets = m_clients.values();
-    for (QWebSocket* socket : sockets) {
-        socket->sendBinaryMessage(data);
-        checkBacklog(socket);
-    }
+    for (QWebSocket* socket : sockets)
+        if (isLive(socket)) sendTo(socket, data);
 }
 
 void WebSocketServerManager::slot_sendDataInThread(QString message)
 {
-    QMetaObject::invokeMethod(
-        this, [this, message] { slot_sendData(message); }, Qt::QueuedConnection);
+    slot_sendDataInThread(QStringList{message});
 }
 
 void WebSocketServerManager::slot_sendDataInThread(QStringList messages)
@@ -151,7 +160,13 @@ void WebSocketServerManager::slot_sendDataInThread(QStringList messages)
     QMetaObject::invokeMethod(
         this,
         [this, messages] {
-            for (const QString& message : messages) slot_sendData(message);
+            for (const QString& message : messages) {
+                try {
+                    slot_sendData(message);
+                } catch (const std::bad_alloc&) {
+                    noteOutOfMemory(Dropped::Event);
+                }
+            }
         },
         Qt::QueuedConnection);
 }
@@ -216,14 +231,64 @@ void WebSocketServerManager::forgetClient(QWebSocket* socket)
     socket->deleteLater();
 }
 
-// A dropped client gets nothing more and no longer counts; it is forgotten
-// for good once its connection ends.
-void WebSocketServerManager::checkBacklog(QWebSocket* socket)
+// A dropped client is forgotten for good once its connection ends.
+void WebSocketServerManager::markDropped(QWebSocket* socket)
 {
-    if (!tooSlow(*socket)) return;
-    const Peer peer = peerOf(socket);
     removeClientEntries(socket);
+    const auto known = m_peers.find(socket);
+    if (known != m_peers.end()) known->live = false;
+}
+
+bool WebSocketServerManager::isLive(QWebSocket* socket) const
+{
+    const auto known = m_peers.constFind(socket);
+    return known != m_peers.cend() && known->live;
+}
+
+void WebSocketServerManager::dropSlow(QWebSocket* socket)
+{
+    const Peer peer = peerOf(socket);
+    markDropped(socket);
     dropSlowPeer(*socket, clientKey(peer.ip, peer.port));
+}
+
+void WebSocketServerManager::dropFloodingClient(const QString& key)
+{
+    QWebSocket* socket = m_clients.value(key, nullptr);
+    if (!socket || !isLive(socket)) return;
+    markDropped(socket);
+    dropFloodingPeer(*socket, key);
+}
+
+void WebSocketServerManager::checkBacklog(QWebSocket* socket, qint64 sent)
+{
+    if (isLive(socket) && tooSlow(*socket)) dropSlow(socket);
+    m_unsentEstimate += std::max<qint64>(sent, 0);
+    if (m_unsentEstimate > peerlimits::kMaxUnsentTotalBytes) checkUnsentTotal();
+}
+
+// Connections already closing count too, their bytes are still held: while
+// all together pass the bound they are cut, furthest behind first; when none
+// is left to cut, the client furthest behind is closed as too slow (and cut
+// at the next send that still finds too much unsent).
+void WebSocketServerManager::checkUnsentTotal()
+{
+    QList<QWebSocket*> sockets = m_peers.keys();
+    qint64 total = unsentBytes(sockets);
+    while (total > peerlimits::kMaxUnsentTotalBytes) {
+        QList<QWebSocket*> closing;
+        for (QWebSocket* socket : sockets)
+            if (!isLive(socket)) closing.append(socket);
+        if (closing.isEmpty()) {
+            dropSlow(furthestBehind(sockets));
+            break;
+        }
+        QWebSocket* behind = furthestBehind(closing);
+        sockets.removeOne(behind);
+        total -= behind->bytesToWrite();
+        behind->abort();
+    }
+    m_unsentEstimate = total;
 }
 
 void WebSocketServerManager::slot_disconnected()
@@ -257,7 +322,7 @@ void WebSocketServerManager::slot_textFrameReceived(QString frame, bool isLastFr
 void WebSocketServerManager::slot_textMessageReceived(QString message)
 {
     QWebSocket* socket = senderSocket();
-    if (!socket) return;
+    if (!socket || !isLive(socket)) return;
     const Peer peer = peerOf(socket);
     emit signal_textMessageReceived(peer.ip, peer.port, message);
 }

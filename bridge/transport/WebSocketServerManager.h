@@ -36,6 +36,10 @@ public:
     QString errorString() const;
     // Browser origins accepted from the next handshake on.
     void setOriginPolicy(OriginPolicy policy);
+    // The name of a client: "address-port".
+    static QString clientKey(const QString& ip, int port);
+    // Closes the client of that name for filling the request queue.
+    void dropFloodingClient(const QString& key);
 
 signals:
     void signal_conncted(QString ip, int port);
@@ -74,6 +78,7 @@ private:
     struct Peer {
         QString ip;
         quint16 port = 0;
+        bool live = true;  // false once dropped: sent nothing, heard no more
     };
 
     // The client socket that sent the current signal, or null.
@@ -83,8 +88,18 @@ private:
     QWebSocket* clientAt(const QString& ip, int port) const;
     void removeClientEntries(QWebSocket* socket);
     void forgetClient(QWebSocket* socket);
-    // After a send: a client that leaves too much unsent is dropped.
-    void checkBacklog(QWebSocket* socket);
+    // After a send that added sent bytes: a client that leaves too much
+    // unsent is dropped, and so are the clients furthest behind while all
+    // together leave too much.
+    void checkBacklog(QWebSocket* socket, qint64 sent);
+    void checkUnsentTotal();
+    bool isLive(QWebSocket* socket) const;
+    // The client gets nothing more and no longer counts.
+    void markDropped(QWebSocket* socket);
+    void dropSlow(QWebSocket* socket);
+    // Sends to one client, then checks what it leaves unsent.
+    template <typename Message>
+    void sendTo(QWebSocket* socket, const Message& message);
     void checkOrigin(QWebSocketCorsAuthenticator* authenticator);
     void updateCount();
 
@@ -98,4 +113,7 @@ private:
     QHash<QWebSocket*, Peer> m_peers;
     OriginPolicy m_originPolicy;
     std::atomic<int> m_clientCount{0};
+    // Unsent bytes of every connection, at least: recounted when it passes
+    // the total bound.
+    qint64 m_unsentEstimate = 0;
 };

@@ -79,7 +79,7 @@ def test_the_deepest_allowed_command_is_carried_out(peer):
 
 
 def test_a_long_base_sn_list_is_split_without_holding_up_other_peers(bridge, peer):
-    serials = [str(2100000000 + i) for i in range(20000)]
+    serials = [str(2100000000 + i) for i in range(1024)]  # the longest taken
     peer.send({"fun": "heartBeat", "packetTag": "many", "baseSnList": serials})
     # the main thread is free at once: a new client is greeted meanwhile
     other = bridge.connect()

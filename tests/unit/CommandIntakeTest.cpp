@@ -91,16 +91,22 @@ TEST(CommandIntake, SplitsABaseSnListIntoOneCommandPerStation)
     }
 }
 
-TEST(CommandIntake, ALongBaseSnListIsSplitWhole)
+TEST(CommandIntake, ABaseSnListUpToItsBoundIsSplitWholeALongerOneRefusedBeforeAnyCopy)
 {
-    constexpr int kEntries = 20000;
-    std::string text = R"({"fun":"heartBeat","packetTag":"t","baseSnList":[)";
-    for (int i = 0; i < kEntries; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
-    text += "]}";
-    const Intake intake = takeIn(text);
-    ASSERT_EQ(intake.queued.size(), size_t(kEntries));
-    EXPECT_EQ(intake.queued.back(), R"({"baseSn":"19999","fun":"heartBeat","packetTag":"t"})");
-    EXPECT_TRUE(intake.events.empty());
+    const auto listOf = [](size_t entries) {
+        std::string text = R"({"fun":"heartBeat","packetTag":"t","baseSnList":[)";
+        for (size_t i = 0; i < entries; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+        return text + "]}";
+    };
+    const size_t most = peerlimits::kMaxBaseSnListEntries;
+    const Intake whole = takeIn(listOf(most));
+    ASSERT_EQ(whole.queued.size(), most);
+    EXPECT_EQ(whole.queued.back(), R"({"baseSn":"1023","fun":"heartBeat","packetTag":"t"})");
+    EXPECT_TRUE(whole.events.empty());
+
+    const Intake refused = takeIn(listOf(most + 1));
+    EXPECT_TRUE(refused.queued.empty());
+    EXPECT_EQ(refused.events, kRefused);
 }
 
 TEST(CommandIntake, AListWhoseCopiesWouldPassTheSplitBoundIsRefusedWhole)

@@ -1,6 +1,7 @@
 // A report that cannot become an event leaves one console line naming the
-// callback, the report type and why, in every callback; a report that gives
-// no event by design leaves none.
+// callback, the report type and why, in every callback (the vote callback
+// says "json转格式异常" before it); a report that gives no event by design
+// leaves none.
 #include "DeviceReportTest.h"
 #include "sdk/VX_SDK_ReportTypes.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct DropCase {
     const char* line;  // the start of the console line; null: none
     void (*send)();
+    const char* before = nullptr;  // a line of the callback's own before it
 };
 
 // clang-format off
@@ -19,7 +21,7 @@ const DropCase kDropCases[] = {
     {"report dropped: KeyEventCallBack type 1: ", [] { QTVornel::KeyEventCallBackFunc(1, 7, 1.0f, 1, 0, "x,\xc3("); }},
     {"report dropped: KeySnIdEventCallBack type 13: ",
      [] { QTVornel::KeySnIdEventCallBackFunc(1, 7, 3, 1.0f, 13, 0, "x,\xff"); }},
-    {"report dropped: VoteEventCallBack type 301: ", [] { QTVornel::VoteEventCallBackFunc(1, 301, "10,\xff,2"); }},
+    {"report dropped: VoteEventCallBack type 301: ", [] { QTVornel::VoteEventCallBackFunc(1, 301, "10,\xff,2"); }, "json转格式异常"},
     {nullptr, [] { QTVornel::VoteEventCallBackFunc(1, 999, "10,1,2"); }},
     {nullptr, [] { QTVornel::KeyEventCallBackFunc(1, 0, 1.0f, 1, 0, "x"); }},
     {nullptr, [] { QTVornel::HDParamCallBackFunc(1, kSilentReport, ""); }},
@@ -38,8 +40,10 @@ TEST_F(DeviceReports, ADroppedReportLeavesOneConsoleLine)
             EXPECT_TRUE(console.taken().empty()) << console.taken()[0];
             continue;
         }
-        ASSERT_EQ(console.taken().size(), 1u) << c.line;
-        EXPECT_EQ(console.taken()[0].rfind(c.line, 0), 0u) << console.taken()[0];
-        EXPECT_GT(console.taken()[0].size(), std::string(c.line).size()) << "says why";
+        const std::vector<std::string> lines = console.taken();
+        ASSERT_EQ(lines.size(), c.before ? 2u : 1u) << c.line;
+        if (c.before) { EXPECT_EQ(lines.front(), c.before); }
+        EXPECT_EQ(lines.back().rfind(c.line, 0), 0u) << lines.back();
+        EXPECT_GT(lines.back().size(), std::string(c.line).size()) << "says why";
     }
 }

@@ -119,8 +119,9 @@ TEST_F(VoteReports, KeypadRushStartResetsTheRankingOnlyIn302)
     {
         const testsupport::ConsoleLines console;
         EXPECT_TRUE(vote(302, "13,\xff,2").empty()) << "not UTF-8: no event";
-        ASSERT_EQ(console.taken().size(), 1u);
-        EXPECT_EQ(console.taken()[0].rfind("report dropped: VoteEventCallBack type 302: ", 0), 0u);
+        ASSERT_EQ(console.taken().size(), 2u);
+        EXPECT_EQ(console.taken()[0], "json转格式异常");
+        EXPECT_EQ(console.taken()[1].rfind("report dropped: VoteEventCallBack type 302: ", 0), 0u);
     }
     EXPECT_TRUE(m_Rx_RushAnswer_List.empty()) << "the reset stands";
     EXPECT_FALSE(b_Rx_RushAnswer);

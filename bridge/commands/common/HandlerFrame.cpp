@@ -1,6 +1,7 @@
 #include "commands/common/HandlerFrame.h"
 
 #include <exception>
+#include <new>
 
 #include "commands/common/RequestReader.h"
 #include "core/ErrorCodes.h"
@@ -39,6 +40,8 @@ void run(const json& command, const Handler& handler, const std::function<void(i
         body(startSteps(command, handler));
     } catch (const Rejected&) {
         SetJsonErr(kErrInvalidParams, handler.funId, readTag(command));
+    } catch (const std::bad_alloc&) {
+        throw;  // the dispatcher drops the command
     } catch (const std::exception&) {
         const std::string tag =
             handler.errorTag == ErrorTag::Slot ? tagOf(handler.slot) : readTag(command);

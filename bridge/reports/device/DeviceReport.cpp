@@ -3,8 +3,11 @@
 #include "reports/device/DeviceReport.h"
 
 #include <exception>
+#include <new>
 
 #include "core/ErrorCodes.h"
+#include "core/FaultHooks.h"
+#include "core/OverloadDrops.h"
 #include "core/QTVornel.h"
 #include "reports/DroppedReport.h"
 #include "util/TextHelpers.h"
@@ -58,6 +61,7 @@ void handleDeviceReport(const DeviceReport& report)
     if (isIgnoredReport(report.type)) return;
     const ReportRow* row = findReportRow(report.type);
     try {
+        failAllocationHere(FaultSite::Report);
         if (row == nullptr) {
             pushTx(unrecognisedTypeText(report.baseId));
             return;
@@ -66,8 +70,10 @@ void handleDeviceReport(const DeviceReport& report)
         if (!event) return;
         pushTx(deviceEventText(*event));
         if (event->afterQueued) event->afterQueued();
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception& failure) {
-        // A device text that is not UTF-8 (or no memory): the report is dropped,
+        // A device text that is not UTF-8: the report is dropped,
         // and the pending-read answers say so with an error event.
         reportDropped(kDeviceCallback, report.type, failure.what());
         if (row != nullptr && row->failureFunId != 0)
@@ -80,6 +86,8 @@ void QTVornel::HDParamCallBackFunc(int baseId, int type, const char* data)
     if (ThreadExit.load() > 0) return;
     try {
         handleDeviceReport({baseId, type, data ? std::string(data) : std::string()});
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception& failure) {
         // Nothing may leave into the SDK's thread (a copy of data that failed).
         reportDropped(kDeviceCallback, type, failure.what());

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
+#include "core/OverloadDrops.h"
 #include "core/QTVornel.h"
 #include "reports/DroppedReport.h"
 #include "util/TextHelpers.h"
@@ -63,6 +65,8 @@ void keyCallback(const char* callback, int baseId, unsigned long long keySn,
     if (keySn == 0 || ThreadExit.load() > 0) return;
     try {
         handleKeyReport({baseId, keySn, keyId, time, eventType, eventMode, data ? data : ""});
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception& failure) {
         reportDropped(callback, eventType, failure.what());
     }

@@ -1,8 +1,12 @@
 #include "reports/keypad/VoteReport.h"
 
 #include <exception>
+#include <new>
+
+#include <QDebug>
 
 #include "core/AnswerModes.h"
+#include "core/OverloadDrops.h"
 #include "core/QTVornel.h"
 #include "reports/DroppedReport.h"
 #include "sdk/VX_SDK_KeypadReportTypes.h"
@@ -82,7 +86,10 @@ void QTVornel::VoteEventCallBackFunc(int baseId, int eventType, const char* data
     if (ThreadExit.load() > 0) return;
     try {
         handleVoteReport(baseId, eventType, data ? data : "");
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
     } catch (const std::exception& failure) {
+        qDebug().noquote() << "json转格式异常";
         reportDropped("VoteEventCallBack", eventType, failure.what());
     }
 }

@@ -1,0 +1,17 @@
+// What the bridge drops under overload, said where the operator looks: the
+// console and the traffic log.
+#pragma once
+
+#include <cstddef>
+
+// Items an allocation failure drops.
+enum class Dropped { Command, Event };
+
+// From a catch of std::bad_alloc: counts the item and prints a fixed line at
+// once. Allocates nothing.
+void noteOutOfMemory(Dropped what) noexcept;
+
+// Writes what was dropped since the last call: the events the send queue's
+// bound dropped, worded by whether a client was being served meanwhile, and
+// the items lost to allocation failures. Called by the send thread.
+void reportDrops(bool clientServed);
