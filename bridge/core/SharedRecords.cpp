@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/PeerLimits.h"
 #include "core/Waits.h"
@@ -46,24 +47,42 @@ std::atomic<int> ThreadExit{0};
 
 // ---------------------------------------------------------------- send queue
 
-void pushTx(std::string text, TxLog log)
+namespace {
+// Drops the oldest texts past the held-events bound; the newest always stays,
+// so the queue is never emptied here. The caller holds hMutex_WebS_Tx_Q.
+void keepHeldBound()
 {
     size_t dropped = 0;
+    while (txBytes > peerlimits::kMaxHeldEventBytes && WebS_Tx_Q.size() > 1) {
+        txBytes -= WebS_Tx_Q.front().text.size();
+        WebS_Tx_Q.pop_front();
+        ++dropped;
+    }
+    if (dropped > 0) txDropped.fetch_add(dropped);
+}
+}  // namespace
+
+void pushTx(std::string text, TxLog log)
+{
     bool wasEmpty = false;
     {
         std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
         wasEmpty = WebS_Tx_Q.empty();
         txBytes += text.size();
         WebS_Tx_Q.push_back({std::move(text), log});
-        // The newest text always stays, so the queue is never emptied here.
-        while (txBytes > peerlimits::kMaxHeldEventBytes && WebS_Tx_Q.size() > 1) {
-            txBytes -= WebS_Tx_Q.front().text.size();
-            WebS_Tx_Q.pop_front();
-            ++dropped;
-        }
+        keepHeldBound();
     }
-    if (dropped > 0) txDropped.fetch_add(dropped);
     if (wasEmpty) txWake.notify_one();
+}
+
+void returnTx(std::deque<TxText>& batch)
+{
+    std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
+    for (const TxText& queued : batch) txBytes += queued.text.size();
+    WebS_Tx_Q.insert(WebS_Tx_Q.begin(), std::make_move_iterator(batch.begin()),
+                     std::make_move_iterator(batch.end()));
+    batch.clear();
+    keepHeldBound();
 }
 
 namespace {

@@ -170,6 +170,9 @@ bool popTx(std::string& text, int timeoutMs);
 // Waits up to timeoutMs for a text, then takes every queued text, oldest
 // first, under one hold of the lock; false when none came (or on shutdown).
 bool takeAllTx(std::deque<TxText>& batch, int timeoutMs);
+// Puts taken texts back in front of those queued since, for the next peer;
+// the held-events bound applies as to a push.
+void returnTx(std::deque<TxText>& batch);
 void clearTx();
 // How many texts the bound dropped since the last call.
 size_t takeDroppedTx();

@@ -132,10 +132,15 @@ int Thread_Tx_Fun(QTVornel* app)
         }
         reportDrops(served);
         served = true;
-        if (takeAllTx(batch, kIdleWaitMs))
+        if (!takeAllTx(batch, kIdleWaitMs)) {
+            releaseFreedMemory();
+            continue;
+        }
+        // The last peer may have left during the wait: the texts are held.
+        if (app->peerConnected())
             sendBatch(app, batch, jsonBaseMode);
         else
-            releaseFreedMemory();
+            returnTx(batch);
     }
     // What was queued before shut-down still goes out (the "exit" answer).
     while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(app, batch, jsonBaseMode);

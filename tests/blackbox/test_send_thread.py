@@ -68,6 +68,21 @@ def test_events_wait_for_a_client_and_reach_the_next_one(bridge):
     assert later.recv(timeout=1.5) == HELD
 
 
+def test_an_event_queued_as_the_last_client_leaves_waits_for_the_next(bridge):
+    """The send thread may still be waiting for texts for the client that has
+    just left: what it takes then is held, not sent to nobody."""
+    gone = bridge.connect()
+    gone.recv()
+    gone.close()
+    bridge.wait_output("客户端断开连接")
+    bridge.sim.inject_param(1, 9, "held")
+    bridge.sim.sync()
+    later = bridge.connect()
+    assert later.recv() == GREETING
+    assert later.recv() == CONNECT_BASE
+    assert later.recv(timeout=1.5) == HELD
+
+
 # --------------------------------------------------------------- client role
 
 
