@@ -48,22 +48,25 @@ std::optional<quint16> listenPort(const QString& text)
 QString greetingText()
 {
     const char* version = GetSDKVer();
-    const json greeting = {
-        {"fun", "getSdkVer"}, {"infos", {{"value", version ? version : ""}}}, {"packetTag", "0"}};
+    EventEnvelope greeting;
+    greeting.fun = "getSdkVer";
+    greeting.infos = json{{"value", version ? version : ""}};
+    greeting.packetTag = "0";
     // An SDK text that is not UTF-8 still greets, with the bad bytes replaced.
-    return QString::fromStdString(dumpLenient(greeting));
+    return QString::fromStdString(eventText(std::move(greeting), BadUtf8::Replace).text);
 }
 
 // One "connectBase" event of a GetConnectBase record (id, serial, mode, version).
 QString connectBaseText(const std::vector<std::string>& fields)
 {
     auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
-    const json event = {{"baseId", std::strtol(fields[0].c_str(), nullptr, 10)},
-                        {"baseSn", fields[1]},
-                        {"fun", "connectBase"},
-                        {"infos", {{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}}},
-                        {"packetTag", "0"}};
-    return QString::fromStdString(dumpLenient(event));
+    EventEnvelope event;
+    event.fun = "connectBase";
+    event.baseId = std::strtol(fields[0].c_str(), nullptr, 10);
+    event.infos = json{{"baseMode", field(2)}, {"baseVer", field(3)}, {"value", "OK"}};
+    event.packetTag = "0";
+    event.extras = {{"baseSn", fields[1]}};
+    return QString::fromStdString(eventText(std::move(event), BadUtf8::Replace).text);
 }
 
 // Says, once a peer is there, how many held events the send queue's bound

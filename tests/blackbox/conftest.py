@@ -1,22 +1,13 @@
 import pytest
 
-from harness import Bridge, PeerServer
+from harness import Bridge, PeerServer, started_instances
 
 
 @pytest.fixture
 def make_bridge():
     """Factory: make_bridge(config={...}, args=[...]) starts a bridge; all are
     stopped after the test."""
-    bridges = []
-
-    def make(start=True, **kwargs):
-        bridge = Bridge(**kwargs)
-        bridges.append(bridge)
-        return bridge.start() if start else bridge
-
-    yield make
-    for bridge in reversed(bridges):
-        bridge.stop()
+    yield from started_instances(Bridge)
 
 
 @pytest.fixture

@@ -10,6 +10,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -17,6 +18,10 @@ from pathlib import Path
 
 import pytest
 import websockets
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "shared"))
+from jsonlines_control import ControlClient, started_instances  # noqa: E402,F401
+from jsonlines_control import wait_until as shared_wait_until  # noqa: E402
 
 BIN_DIR = Path(os.environ.get("TVORNEL_BIN_DIR", Path(__file__).resolve().parents[2] / "build" / "bin"))
 SOURCE_DIR = Path(__file__).resolve().parents[2]
@@ -35,58 +40,17 @@ def free_port():
 
 
 def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.02, what="condition"):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    raise AssertionError(f"timed out waiting for {what}")
+    return shared_wait_until(predicate, timeout, interval, what)
 
 
 # --------------------------------------------------------------------- SDK
 
 
-class Sim:
+class Sim(ControlClient):
     """Client of the simulated SDK's control socket (JSON lines)."""
 
     def __init__(self, path):
-        self.path = str(path)
-        self._sock = None
-        self._buffer = b""
-
-    def connect(self, timeout=DEFAULT_TIMEOUT):
-        def attempt():
-            try:
-                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                s.connect(self.path)
-                return s
-            except OSError:
-                return None
-
-        self._sock = wait_until(attempt, timeout, what="the SDK control socket")
-        self._sock.settimeout(timeout)
-
-    def close(self):
-        if self._sock:
-            self._sock.close()
-            self._sock = None
-
-    def request(self, op, **fields):
-        if self._sock is None:
-            self.connect()
-        fields["op"] = op
-        self._sock.sendall((json.dumps(fields) + "\n").encode())
-        while b"\n" not in self._buffer:
-            chunk = self._sock.recv(1 << 20)
-            if not chunk:
-                raise ConnectionError("SDK control socket closed")
-            self._buffer += chunk
-        line, self._buffer = self._buffer.split(b"\n", 1)
-        reply = json.loads(line)
-        if not reply.get("ok"):
-            raise RuntimeError(f"SDK control {op} failed: {reply.get('error')}")
-        return reply
+        super().__init__(path, "SDK control socket", DEFAULT_TIMEOUT)
 
     # -- record of calls
     @staticmethod

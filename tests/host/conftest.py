@@ -1,22 +1,13 @@
 import pytest
 
-from host_harness import PROBE, PROBE_FILE, Host
+from host_harness import PROBE, PROBE_FILE, Host, started_instances
 
 
 @pytest.fixture
 def make_host():
     """Factory: make_host(settings={...}, ...) starts a host (start=False: only
     lays it out); all are stopped and removed after the test."""
-    hosts = []
-
-    def make(start=True, **kwargs):
-        host = Host(**kwargs)
-        hosts.append(host)
-        return host.start() if start else host
-
-    yield make
-    for host in reversed(hosts):
-        host.stop()
+    yield from started_instances(Host)
 
 
 @pytest.fixture

@@ -7,11 +7,15 @@ import json
 import os
 import shutil
 import signal
-import socket
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "shared"))
+from jsonlines_control import ControlClient, started_instances  # noqa: E402,F401
+from jsonlines_control import wait_until as shared_wait_until  # noqa: E402
 
 BIN_DIR = Path(os.environ.get("TESSARY_BIN_DIR", Path(__file__).resolve().parents[2] / "build" / "bin"))
 BUNDLE = BIN_DIR / "TessaryPlugin.app"
@@ -32,13 +36,7 @@ SANITIZER_REPORTS = (b"ERROR: AddressSanitizer", b"WARNING: ThreadSanitizer", b"
 
 
 def wait_until(predicate, timeout=TIMEOUT, interval=0.01, what="condition"):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    raise AssertionError(f"timed out waiting for {what}")
+    return shared_wait_until(predicate, timeout, interval, what)
 
 
 def ini_text(sections):
@@ -56,46 +54,11 @@ def ini_text(sections):
     return "\n".join(lines)
 
 
-class Control:
+class Control(ControlClient):
     """Client of the framework's control socket (JSON lines)."""
 
     def __init__(self, path):
-        self.path = str(path)
-        self._sock = None
-        self._buffer = b""
-
-    def connect(self, alive):
-        def attempt():
-            if not alive():
-                raise AssertionError("the host ended before its control socket opened")
-            try:
-                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                s.connect(self.path)
-                return s
-            except OSError:
-                return None
-
-        self._sock = wait_until(attempt, what="the control socket")
-        self._sock.settimeout(TIMEOUT)
-
-    def close(self):
-        if self._sock:
-            self._sock.close()
-            self._sock = None
-
-    def request(self, op, **fields):
-        fields["op"] = op
-        self._sock.sendall((json.dumps(fields) + "\n").encode())
-        while b"\n" not in self._buffer:
-            chunk = self._sock.recv(1 << 20)
-            if not chunk:
-                raise ConnectionError("control socket closed")
-            self._buffer += chunk
-        line, self._buffer = self._buffer.split(b"\n", 1)
-        reply = json.loads(line)
-        if not reply.get("ok"):
-            raise RuntimeError(f"control {op} failed: {reply.get('error')}")
-        return reply
+        super().__init__(path, "control socket", TIMEOUT)
 
 
 class Host:

@@ -212,7 +212,8 @@ TEST_F(AnswerFrame, ErrorRuleAndKeypadStateEvent)
     EXPECT_THROW(answer::run({{"packetTag", 5}}, {0xF0110, kSlot}, [] {}), std::exception);
     EXPECT_EQ(tagOf(kSlot), "t1");
     // Without an error event of its own every failure escapes, the tag stored.
-    EXPECT_THROW(answer::run({{"packetTag", "t2"}}, {0, kSlot, false}, [] { cmd::reject(); }),
+    EXPECT_THROW(answer::run({{"packetTag", "t2"}}, {0, kSlot, answer::ErrorEvent::Dispatcher},
+                             [] { cmd::reject(); }),
                  cmd::Rejected);
     EXPECT_EQ(tagOf(kSlot), "t2");
     EXPECT_TRUE(drainTx().empty());

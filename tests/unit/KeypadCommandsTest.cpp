@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimControl.h"
+#include "commands/common/KeypadFanOut.h"
 #include "commands/common/KeypadStateEvent.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/KeypadParameters.h"
@@ -219,12 +220,12 @@ TEST_F(KeypadCommands, KeypadBaseComesFromTheListAndOnlyThenFromTheCommand)
 {
     replaceKeyList({{"2", "1000000001"}, {"3", "1000000001"}, {"258", "1000000002"}});
     const json textBase = {{"baseId", "1"}};
-    EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000001"}}, textBase).baseId, 2);
-    EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000002"}}, textBase).baseId, 2);
+    EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000001"}}, textBase).base(), 2);
+    EXPECT_EQ(cmd::keypadOf({{"keySn", "1000000002"}}, textBase).base(), 2);
     EXPECT_THROW(cmd::keypadOf({{"keySn", "1000000003"}}, textBase), std::exception);
 
-    const cmd::KeypadTarget unlisted = cmd::keypadOf({{"keySn", "01000000001"}}, {{"baseId", 257}});
-    EXPECT_EQ(unlisted.baseId, 1);
+    const cmd::ListedKeypad unlisted = cmd::keypadOf({{"keySn", "01000000001"}}, {{"baseId", 257}});
+    EXPECT_EQ(unlisted.base(), 1);
     EXPECT_EQ(unlisted.keySn, 1000000001ULL);
     EXPECT_EQ(unlisted.keySnText, "01000000001");
     for (const char* refused : {"0", "", "12ab", "18446744073709551616", " 5"})
@@ -247,9 +248,9 @@ TEST_F(KeypadCommands, OwnAnswerForAListedKeypadCarriesTheBaseOfItsEntry)
 TEST(KeypadStateEvent, CarriesTheSerialOnlyWhenOneIsGiven)
 {
     EXPECT_EQ(
-        dumpCompact(cmd::keypadStateEvent("writeKeyMessage", 3, "t", cmd::kEveryKeypad)),
+        eventText(cmd::keypadStateEvent("writeKeyMessage", 3, "t", cmd::kEveryKeypad)).text,
         R"({"baseId":3,"fun":"writeKeyMessage","infos":{"keySn":"0000000000","state":"OK"},"packetTag":"t"})");
-    EXPECT_EQ(dumpCompact(cmd::keypadStateEvent("x", 0, "t", std::nullopt, "FAIL")),
+    EXPECT_EQ(eventText(cmd::keypadStateEvent("x", 0, "t", std::nullopt, "FAIL")).text,
               R"({"baseId":0,"fun":"x","infos":{"state":"FAIL"},"packetTag":"t"})");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/common/HandlerFrame.h"
+#include "commands/common/KeypadFanOut.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
 #include "core/Protocol.h"
@@ -452,14 +453,26 @@ TEST(ReaderKeypads, SerialsThatNameNoSingleKeypadAreRejected)
     EXPECT_THROW(cmd::keySnOf(json::object()), json::out_of_range);
 }
 
+namespace {
+// The one keypad a fan-out over a one-entry list addresses.
+cmd::ListedKeypad fannedOut(const json& entry, int baseId)
+{
+    cmd::ListedKeypad keypad;
+    cmd::fanOut(
+        {{"baseId", baseId}, {"keySnList", {entry}}}, {}, [](int) {},
+        [&](const cmd::ListedKeypad& listed) { keypad = listed; });
+    return keypad;
+}
+}  // namespace
+
 TEST(ReaderKeypads, TargetTakesTheBaseOfTheFirstEqualSerialElseTheFallback)
 {
     replaceKeyList({{"2", "0012"}, {"258", "12"}, {"4", "12"}});
-    const cmd::KeypadTarget listed = cmd::keypadTarget(json{{"keySn", "12"}}, 9);
+    const cmd::ListedKeypad listed = fannedOut(json{{"keySn", "12"}}, 9);
     EXPECT_EQ(listed.keySn, 12ULL);
     EXPECT_EQ(listed.keySnText, "12");
-    EXPECT_EQ(listed.baseId, 2);  // 258, low 8 bits
-    EXPECT_EQ(cmd::keypadTarget(json{{"keySn", "0012"}}, 9).baseId, 2);
-    EXPECT_EQ(cmd::keypadTarget(json{{"keySn", "99"}}, 257).baseId, 1);
+    EXPECT_EQ(listed.base(), 2);  // 258, low 8 bits
+    EXPECT_EQ(fannedOut(json{{"keySn", "0012"}}, 9).base(), 2);
+    EXPECT_EQ(fannedOut(json{{"keySn", "99"}}, 257).base(), 1);
     replaceKeyList({});
 }

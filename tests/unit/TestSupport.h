@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+
 #include <nlohmann/json.hpp>
 
 #include "SimControl.h"
@@ -59,5 +61,25 @@ inline void dispatch(const nlohmann::json& command)
 {
     dispatchText(&app(), DispatchSettings{}, command.dump());
 }
+
+// The console lines (qDebug and the like) written while it lives.
+class ConsoleLines {
+public:
+    ConsoleLines() : m_previous(qInstallMessageHandler(&ConsoleLines::keep)) { lines().clear(); }
+    ~ConsoleLines() { qInstallMessageHandler(m_previous); }
+    const std::vector<std::string>& taken() const { return lines(); }
+
+private:
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        lines().push_back(text.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
 
 }  // namespace testsupport

@@ -1,8 +1,6 @@
 // Vote reports in, event texts out: every report kind and every sub-kind of
 // both start-report columns, the rush-answer reset of a keypad's rush start,
 // the failure line and the guards. Each slot holds its own name as tag.
-#include <QtGlobal>
-
 #include "DeviceReportTest.h"
 
 using namespace devicereports;
@@ -24,13 +22,6 @@ std::string named(const char* fun, const std::string& infos, const char* tag)
 std::string infosAlone(const std::string& infos) { return "{\"infos\":" + infos + "}"; }
 
 const std::string kStarted = R"({"keySn":"0012","state":"OK"})";
-
-std::vector<std::string> debugLines;
-
-void keepDebugLine(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    debugLines.push_back(text.toStdString());
-}
 
 class VoteReports : public DeviceReports {};
 
@@ -125,11 +116,12 @@ TEST_F(VoteReports, KeypadRushStartResetsTheRankingOnlyIn302)
     addOrSendRushAnswer({1.0f, "parked"});
     ASSERT_TRUE(releaseRushAnswers());
     drainTx();
-    debugLines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
-    EXPECT_TRUE(vote(302, "13,\xff,2").empty()) << "not UTF-8: no event";
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(debugLines, std::vector<std::string>{"json转格式异常"});
+    {
+        const testsupport::ConsoleLines console;
+        EXPECT_TRUE(vote(302, "13,\xff,2").empty()) << "not UTF-8: no event";
+        ASSERT_EQ(console.taken().size(), 1u);
+        EXPECT_EQ(console.taken()[0].rfind("report dropped: VoteEventCallBack type 302: ", 0), 0u);
+    }
     EXPECT_TRUE(m_Rx_RushAnswer_List.empty()) << "the reset stands";
     EXPECT_FALSE(b_Rx_RushAnswer);
     addOrSendRushAnswer({2.0f, "next"});

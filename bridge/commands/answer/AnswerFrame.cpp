@@ -9,15 +9,16 @@ namespace {
 const char* const kTestModeOn = "1";
 }  // namespace
 
-void run(const json& command, const Command& spec, const std::function<void()>& body)
+void run(const json& command, const Command& frame, const std::function<void()>& body)
 {
-    if (!spec.ownErrorEvent) {
-        cmd::storeCommandTag(command, spec.slot);
+    if (frame.errors == ErrorEvent::Dispatcher) {
+        cmd::storeCommandTag(command, frame.slot);
         body();
         return;
     }
-    const cmd::Start start = spec.baseIdBeforeTag ? cmd::Start::BaseThenTag : cmd::Start::TagOnly;
-    cmd::run(command, {spec.funId, spec.slot, start, cmd::ErrorTag::Command, kBaseIdTypes},
+    const cmd::Start start =
+        frame.baseId == BaseIdRead::BeforeTag ? cmd::Start::BaseThenTag : cmd::Start::TagOnly;
+    cmd::run(command, {frame.funId, frame.slot, start, cmd::ErrorTag::Command, kBaseIdTypes},
              [&](int) { body(); });
 }
 
@@ -39,32 +40,23 @@ cmd::DeviceText tipTitle(const cmd::Params& params)
 
 // ---------------------------------------------------------------- keypad fan-out
 
+namespace {
+FanOut withAnswerTypes(FanOut how)
+{
+    how.baseIdTypes = kBaseIdTypes;
+    return how;
+}
+}  // namespace
+
 void fanOut(const json& command, const FanOut& how, const std::function<void(int baseId)>& whole,
             const std::function<void(const ListedKeypad&)>& each)
 {
-    const cmd::KeypadList list(command, how.listKey);
-    const size_t count = list.count();
-    const int baseId = how.base == FanOut::Base::Read ? baseIdOf(command) : 0;
-    if (count < 1) {
-        whole(baseId);
-        return;
-    }
-    for (size_t index = 0; index < count; ++index) {
-        const json& entry = list.entry(index);
-        ListedKeypad keypad;
-        keypad.keySnText = entry.at("keySn").get<std::string>();
-        if (how.serial == FanOut::Serial::Checked) keypad.keySn = cmd::keySnOf(entry);
-        const int fallback = how.base == FanOut::Base::PerKeypad ? baseIdOf(command) : baseId;
-        keypad.baseId = resolveKeypadBase(keypad.keySnText, fallback);
-        each(keypad);
-    }
+    cmd::fanOut(command, withAnswerTypes(how), whole, each);
 }
 
 void fanOutRequests(const json& command, const FanOut& how, const KeypadRequest& request)
 {
-    fanOut(
-        command, how, [&](int baseId) { request(how.wholeBaseZero ? 0 : cmd::low8(baseId), 0); },
-        [&](const ListedKeypad& keypad) { request(keypad.base(), keypad.keySn); });
+    cmd::fanOutRequests(command, withAnswerTypes(how), request);
 }
 
 // ---------------------------------------------------------------- events

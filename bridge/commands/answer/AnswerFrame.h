@@ -2,7 +2,8 @@
 // reader (commands/common/RequestReader.h) and the handler frame
 // (commands/common/HandlerFrame.h) with what only these commands share: the
 // error rule with one funId, the "baseId" rules that read booleans, the tip
-// title, the test-mode switch, the keypad fan-out and the keypad state event.
+// title, the test-mode switch, the "baseId" types of the keypad fan-out and the keypad
+// state event.
 //
 // A handler, its steps in this order:
 //
@@ -34,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/common/KeypadFanOut.h"
 #include "commands/common/RequestReader.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
@@ -44,19 +46,22 @@ namespace answer {
 // read: true and false count as 1 and 0.
 inline constexpr cmd::BaseIdTypes kBaseIdTypes = cmd::BaseIdTypes::NumbersAndBooleans;
 
+// Who answers a failure after the tag store: the command's own error event,
+// or (leaving run) the dispatcher's "10001".
+enum class ErrorEvent { Own, Dispatcher };
+// When "baseId" (baseIdOf) is read: BeforeTag, a bad one ends the command
+// with its error event and leaves the slot unchanged.
+enum class BaseIdRead { InBody, BeforeTag };
+
 struct Command {
     int funId;
     PacketTagSlot slot;
-    // Without an error event of its own every failure after the tag store
-    // leaves run, for the dispatcher's "10001".
-    bool ownErrorEvent = true;
-    // "baseId" (baseIdOf) is read before the tag is stored: a bad one ends
-    // the command with its error event and leaves the slot unchanged.
-    bool baseIdBeforeTag = false;
+    ErrorEvent errors = ErrorEvent::Own;
+    BaseIdRead baseId = BaseIdRead::InBody;
 };
 
 // Stores the tag, then runs body under the error rule.
-void run(const json& command, const Command& spec, const std::function<void()>& body);
+void run(const json& command, const Command& frame, const std::function<void()>& body);
 
 // ---------------------------------------------------------------- values
 
@@ -75,47 +80,13 @@ cmd::DeviceText tipTitle(const cmd::Params& params);
 
 // ---------------------------------------------------------------- keypad fan-out
 
-// One listed keypad as a request addresses it.
-struct ListedKeypad {
-    std::string keySnText;         // "keySn" as the command gave it
-    unsigned long long keySn = 0;  // its serial (0 for Serial::TextOnly)
-    int baseId = 0;                // resolveKeypadBase's answer, full width
-    uint8_t base() const { return cmd::low8(baseId); }
-};
-
-struct FanOut {
-    enum class Base {
-        Read,       // "baseId" is read before the entries and is their fallback
-        PerKeypad,  // read as each entry's fallback only, never for the whole base
-        Unread,     // never read; the fallback is 0
-    };
-    enum class Serial {
-        Checked,   // "keySn" must name one keypad (cmd::keySnOf), else the command fails there
-        TextOnly,  // only the text is looked up (nothing is sent to the keypad)
-    };
-    // The member of the command that holds the list ("params" for the
-    // commands that carry it there).
-    const char* listKey = "keySnList";
-    Base base = Base::Read;
-    Serial serial = Serial::Checked;
-    // The whole-base request goes to base station 0, not to "baseId".
-    bool wholeBaseZero = false;
-};
-
-// Count below 1 (the list missing, null, [] or {}): whole(baseId), baseId 0
-// unless Base::Read. Otherwise each(keypad) for index 0 to count - 1, in
-// order, the base from resolveKeypadBase(keySn text, fallback). A list given
-// as an object with members or as a single value fails at its first element;
-// so does an element that is not an object, a "keySn" that is not a text or,
-// with Serial::Checked, one that names no single keypad. A failure ends the
-// fan-out after the calls for the elements before it.
+// The common fan-out (commands/common/KeypadFanOut.h); these commands read
+// "baseId" with kBaseIdTypes, whatever how.baseIdTypes says.
+using cmd::FanOut;
+using cmd::KeypadRequest;
+using cmd::ListedKeypad;
 void fanOut(const json& command, const FanOut& how, const std::function<void(int baseId)>& whole,
             const std::function<void(const ListedKeypad&)>& each);
-
-// fanOut with one request for both paths: request(base, 0) for the whole base
-// station (the low 8 bits of "baseId", or 0) and request(keypad.base(),
-// keypad.keySn) for each listed keypad.
-using KeypadRequest = std::function<void(uint8_t base, unsigned long long keySn)>;
 void fanOutRequests(const json& command, const FanOut& how, const KeypadRequest& request);
 
 // ---------------------------------------------------------------- events

@@ -18,9 +18,9 @@ constexpr int kCopyReserved = 0;
 
 void QTVornel::pauseKeyPadMultipleQuestions(nlohmann::json command)
 {
-    answer::Command spec{0xF0086, &T::pauseKeyPadMultipleQuestions_Tag};
-    spec.baseIdBeforeTag = true;
-    answer::run(command, spec,
+    const answer::Command frame{0xF0086, &T::pauseKeyPadMultipleQuestions_Tag,
+                                answer::ErrorEvent::Own, answer::BaseIdRead::BeforeTag};
+    answer::run(command, frame,
                 [&] { Pause_Multiple_Questions_Event(answer::baseByteOf(command)); });
 }
 

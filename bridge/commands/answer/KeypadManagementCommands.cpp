@@ -18,10 +18,10 @@ constexpr int kUnbindMode = 1;  // SetKeyNameTxt mode that clears the keypad's b
 // A request that carries one 8-bit value from "params" to each keypad.
 using KeypadByteRequest = bool (*)(uint8_t, unsigned long long, uint8_t);
 
-void keypadByteCommand(const json& command, const answer::Command& spec, const char* key,
+void keypadByteCommand(const json& command, const answer::Command& frame, const char* key,
                        KeypadByteRequest request)
 {
-    answer::run(command, spec, [&] {
+    answer::run(command, frame, [&] {
         const uint8_t value = cmd::Params(command).byte(key);
         answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
             request(base, keySn, value);
@@ -71,7 +71,7 @@ void QTVornel::removeBind(nlohmann::json command)
 {
     // No error event of its own: every failure reaches the dispatcher's "10001".
     const PacketTagSlot slot = &T::removeBind_Tag;
-    answer::run(command, {0, slot, false}, [&] {
+    answer::run(command, {0, slot, answer::ErrorEvent::Dispatcher}, [&] {
         everyKeypadOrListed(command, "removeBind", slot, FanOut::Base::PerKeypad,
                             [](uint8_t base, unsigned long long keySn) {
                                 SetKeyNameTxt(base, keySn, kUnbindMode, 0, "");

@@ -9,12 +9,12 @@ namespace cmd {
 
 const char* const kEveryKeypad = "0000000000";
 
-json keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
-                      const std::optional<std::string>& keySn, const char* state)
+EventEnvelope keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
+                               const std::optional<std::string>& keySn, const char* state)
 {
     json infos = {{"state", state}};
     if (keySn) infos["keySn"] = *keySn;
-    return {{"baseId", baseId}, {"fun", fun}, {"infos", infos}, {"packetTag", packetTag}};
+    return {fun, baseId, packetTag, std::move(infos)};
 }
 
 bool answerIfListed(const std::string& fun, const std::string& keySnText,
@@ -23,7 +23,7 @@ bool answerIfListed(const std::string& fun, const std::string& keySnText,
     std::lock_guard<std::mutex> lock(hMutex_Web_KeyList_L);
     const KeyList_Type* found = Web_KeyList_L.first(keySnText);
     if (found == nullptr) return false;
-    pushTx(dumpCompact(keypadStateEvent(fun, leadingInt(found->baseId), packetTag, keySnText)));
+    pushTx(eventText(keypadStateEvent(fun, leadingInt(found->baseId), packetTag, keySnText)));
     return true;
 }
 

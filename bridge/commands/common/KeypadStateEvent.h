@@ -15,8 +15,8 @@ extern const char* const kEveryKeypad;
 
 // The event; state is "OK" or "FAIL". "keySn" is there only where the event
 // concerns one keypad (or every keypad: kEveryKeypad).
-json keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
-                      const std::optional<std::string>& keySn, const char* state = "OK");
+EventEnvelope keypadStateEvent(const std::string& fun, int baseId, const std::string& packetTag,
+                               const std::optional<std::string>& keySn, const char* state = "OK");
 
 // Queues the "OK" event for a keypad found in Web_KeyList_L, with the base of
 // its entry; the push happens while the list's mutex is held (the list's mutex

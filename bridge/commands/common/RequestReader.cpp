@@ -174,28 +174,4 @@ unsigned long long keySnOf(const json& entry, const char* key)
     return *keySn;
 }
 
-uint8_t keypadBase(const std::string& keySnText, int fallbackBaseId)
-{
-    return low8(resolveKeypadBase(keySnText, fallbackBaseId));
-}
-
-KeypadTarget keypadTarget(const json& entry, int fallbackBaseId)
-{
-    KeypadTarget target;
-    target.keySn = keySnOf(entry);
-    target.keySnText = entry.at("keySn").get<std::string>();
-    target.baseId = keypadBase(target.keySnText, fallbackBaseId);
-    return target;
-}
-
-KeypadTarget keypadOf(const json& entry, const json& command)
-{
-    KeypadTarget target;
-    target.keySn = keySnOf(entry);
-    target.keySnText = entry.at("keySn").get<std::string>();
-    const std::optional<int> listed = listedKeypadBase(target.keySnText);
-    target.baseId = low8(listed ? *listed : readBaseId(command));
-    return target;
-}
-
 }  // namespace cmd

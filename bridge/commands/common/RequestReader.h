@@ -23,13 +23,9 @@
 //         const int mode = params.ranged("mode", 1, 10);        // atoi text, checked
 //         const auto tip = params.optionalText("tipTitle");     // missing or null: absent
 //         const cmd::DeviceText title = cmd::deviceText(tip.value_or(""), cmd::Length::WithoutNul);
-//         const int baseId = cmd::readBaseId(command, cmd::BaseIdTypes::NumbersAndBooleans);
-//         const cmd::KeypadList keypads(command, "keySnList");
-//         if (keypads.count() < 1) { /* one request for the base, keypad serial 0 */ }
-//         for (size_t i = 0; i < keypads.count(); ++i) {
-//             const cmd::KeypadTarget keypad = cmd::keypadTarget(keypads.entry(i), baseId);
-//             /* one request for keypad.baseId and keypad.keySn */
-//         }
+//         cmd::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
+//             /* one request for the base (keySn 0) or for each listed keypad */
+//         });                                                   // KeypadFanOut.h
 //     });
 #pragma once
 
@@ -215,24 +211,5 @@ private:
 // An entry that is not an object, or a key that is missing or not a text,
 // throws.
 unsigned long long keySnOf(const json& entry, const char* key = "keySn");
-
-// The base of a keypad: resolveKeypadBase (the first Web_KeyList_L entry whose
-// serial text equals keySnText exactly, else fallbackBaseId), low 8 bits.
-uint8_t keypadBase(const std::string& keySnText, int fallbackBaseId);
-
-// One listed keypad as a request addresses it.
-struct KeypadTarget {
-    std::string keySnText;  // "keySn" as the command gave it
-    unsigned long long keySn = 0;
-    uint8_t baseId = 0;
-};
-
-// keySnOf and keypadBase of one entry, with the command's base id (already
-// read) as the fallback.
-KeypadTarget keypadTarget(const json& entry, int fallbackBaseId);
-
-// The same, for the commands that read "baseId" only when the keypad is not
-// on line: the command's "baseId" (readBaseId) is read only then.
-KeypadTarget keypadOf(const json& entry, const json& command);
 
 }  // namespace cmd

@@ -12,6 +12,7 @@
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
 #include "core/AnswerModes.h"
+#include "core/FunIds.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
@@ -88,7 +89,7 @@ int scanSeconds(const json& times)
 
 void QTVornel::readBaseStationID(json command)
 {
-    cmd::run(command, {0xF0004, &Tags::baseStationID_Tag}, [](int baseId) {
+    cmd::run(command, {funid::kIdChannelPower, &Tags::baseStationID_Tag}, [](int baseId) {
         const uint8_t base = low8(baseId);
         config::queueIfAccepted(GetDevBaseId(base), BaseId_Ch_RFPwr_Q,
                                 base != 0 ? kIdKind : kConnectBaseKind);
@@ -107,7 +108,7 @@ void QTVornel::writeBaseStationID(json command)
 
 void QTVornel::readBaseStationChannel(json command)
 {
-    config::simpleRead(command, {0xF0004, &Tags::baseStationChannel_Tag}, GetDevCHAN,
+    config::simpleRead(command, {funid::kIdChannelPower, &Tags::baseStationChannel_Tag}, GetDevCHAN,
                        BaseId_Ch_RFPwr_Q, kChannelKind);
 }
 
@@ -122,8 +123,8 @@ void QTVornel::writeBaseStationChannel(json command)
 
 void QTVornel::readBaseStationRFPower(json command)
 {
-    config::simpleRead(command, {0xF0004, &Tags::baseStationRFPower_Tag}, GetDevRFPWR,
-                       BaseId_Ch_RFPwr_Q, kRFPowerKind);
+    config::simpleRead(command, {funid::kIdChannelPower, &Tags::baseStationRFPower_Tag},
+                       GetDevRFPWR, BaseId_Ch_RFPwr_Q, kRFPowerKind);
 }
 
 void QTVornel::writeBaseStationRFPower(json command)
@@ -136,26 +137,26 @@ void QTVornel::writeBaseStationRFPower(json command)
 
 void QTVornel::readBaseStationModel(json command)
 {
-    config::simpleRead(command, {0xF0014, &Tags::readBaseStationModel_Tag}, GetDevBaseModel,
-                       BaseMode_Ver_SN_Q, kModelKind);
+    config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationModel_Tag},
+                       GetDevBaseModel, BaseMode_Ver_SN_Q, kModelKind);
 }
 
 void QTVornel::readBaseStationHVersion(json command)
 {
-    config::simpleRead(command, {0xF0014, &Tags::readBaseStationHVersion_Tag}, GetDevBaseVer,
-                       BaseMode_Ver_SN_Q, kHVersionKind);
+    config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationHVersion_Tag},
+                       GetDevBaseVer, BaseMode_Ver_SN_Q, kHVersionKind);
 }
 
 void QTVornel::readBaseStationSVersion(json command)
 {
-    config::simpleRead(command, {0xF0014, &Tags::readBaseStationSVersion_Tag}, GetDevBaseVer,
-                       BaseMode_Ver_SN_Q, kSVersionKind);
+    config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationSVersion_Tag},
+                       GetDevBaseVer, BaseMode_Ver_SN_Q, kSVersionKind);
 }
 
 void QTVornel::readBaseStationSN(json command)
 {
-    config::simpleRead(command, {0xF0014, &Tags::readBaseStationSN_Tag}, GetDevBaseSn,
-                       BaseMode_Ver_SN_Q, kSerialKind);
+    config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationSN_Tag},
+                       GetDevBaseSn, BaseMode_Ver_SN_Q, kSerialKind);
 }
 
 void QTVornel::readBaseStationCapacity(json command)

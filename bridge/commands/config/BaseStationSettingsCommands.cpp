@@ -8,6 +8,7 @@
 #include "commands/common/HandlerFrame.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
+#include "core/FunIds.h"
 #include "core/PendingReadKinds.h"
 #include "core/QTVornel.h"
 #include "sdk/VX_SDK.h"
@@ -22,8 +23,8 @@ using cmd::Start;
 namespace {
 using Tags = Json_PacketTag_Type;
 
-const Handler kPairMode{0xF0024, &Tags::pairMode_Tag};
-const Handler kTitle{0xF0024, &Tags::baseStationTitle_Tag};
+const Handler kPairMode{funid::kPairModeTitle, &Tags::pairMode_Tag};
+const Handler kTitle{funid::kPairModeTitle, &Tags::baseStationTitle_Tag};
 const Handler kFeedbackMode{0xF0049, &Tags::keypadFeedbackMode_Tag, Start::TagThenBase,
                             ErrorTag::Slot};
 const Handler kBasicConfigMode{0xF0117, &Tags::basicConfigMode_Tag, Start::TagThenBase,

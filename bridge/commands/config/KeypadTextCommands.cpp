@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/common/HandlerFrame.h"
+#include "commands/common/KeypadFanOut.h"
 #include "commands/common/KeypadStateEvent.h"
 #include "commands/common/RequestReader.h"
 #include "core/QTVornel.h"
@@ -87,10 +88,10 @@ void QTVornel::writeKeypadUserName(nlohmann::json command)
 {
     cmd::run(command, {0xF0115, &T::writeKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            const cmd::KeypadTarget keypad = cmd::keypadOf(entry, command);
+            const cmd::ListedKeypad keypad = cmd::keypadOf(entry, command);
             const cmd::DeviceText name = cmd::deviceText(
                 cmd::Members(entry).optionalText("userName").value_or(""), cmd::Length::WithoutNul);
-            SetKeyNameTxt(keypad.baseId, keypad.keySn, kUserNameMode, name.length, name.data());
+            SetKeyNameTxt(keypad.base(), keypad.keySn, kUserNameMode, name.length, name.data());
         }
     });
 }
@@ -115,16 +116,15 @@ void QTVornel::writeKeyMessage(nlohmann::json command)
     const PacketTagSlot slot = &T::writeKeyMessage_Tag;
     cmd::run(command, {0xF0102, slot, Start::BaseThenTag}, [&](int baseId) {
         const std::string text = utf8ToGbk(cmd::Params(command).text("txt"));
-        const std::vector<json> keypads = cmd::KeypadList(command, "keySnList").entries();
-        if (keypads.empty()) {
-            SetKeyMessage(cmd::low8(baseId), 0, text.c_str());
-            answerForEveryKeypad("writeKeyMessage", baseId, slot);
-            return;
-        }
-        for (const json& entry : keypads) {
-            const cmd::KeypadTarget keypad = cmd::keypadTarget(entry, baseId);
-            SetKeyMessage(keypad.baseId, keypad.keySn, text.c_str());
-        }
+        cmd::fanOut(
+            command, {},
+            [&](int) {
+                SetKeyMessage(cmd::low8(baseId), 0, text.c_str());
+                answerForEveryKeypad("writeKeyMessage", baseId, slot);
+            },
+            [&](const cmd::ListedKeypad& keypad) {
+                SetKeyMessage(keypad.base(), keypad.keySn, text.c_str());
+            });
     });
 }
 
@@ -143,12 +143,12 @@ void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
 {
     cmd::run(command, {0xF0114, &T::writeKeypadCustomInfo_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            const cmd::KeypadTarget keypad = cmd::keypadOf(entry, command);
+            const cmd::ListedKeypad keypad = cmd::keypadOf(entry, command);
             const ScoreDisplay score = scoreDisplay(entry);
             const std::optional<std::string> tipText = cmd::Members(entry).optionalText("tipText");
             const cmd::DeviceText tip =
                 cmd::deviceText(tipText.value_or(""), cmd::Length::WithoutNul);
-            SetKeyScreTxt2(keypad.baseId, keypad.keySn, score.kind, score.count, score.data.c_str(),
+            SetKeyScreTxt2(keypad.base(), keypad.keySn, score.kind, score.count, score.data.c_str(),
                            tipText ? kTipGiven : 0, tip.length, tip.data());
         }
     });

@@ -6,18 +6,22 @@
 
 #include "core/ErrorCodes.h"
 #include "core/QTVornel.h"
+#include "reports/DroppedReport.h"
 #include "util/TextHelpers.h"
 
 namespace {
 
 const std::string kNoField;
+const char* const kDeviceCallback = "HDParamCallBack";
 
-std::string unrecognisedTypeText(int baseId)
+TxText unrecognisedTypeText(int baseId)
 {
-    return dumpCompact({{"baseId", baseId},
-                        {"fun", "HDP Err"},
-                        {"infos", kUnknownReportInfos},
-                        {"packetTag", "0"}});
+    EventEnvelope event;
+    event.fun = "HDP Err";
+    event.baseId = baseId;
+    event.infos = kUnknownReportInfos;
+    event.packetTag = "0";
+    return eventText(std::move(event));
 }
 
 }  // namespace
@@ -45,12 +49,8 @@ DeviceEvent eventOf(const DeviceReport& report, const ReportRow& row, json infos
 TxText deviceEventText(const DeviceEvent& event)
 {
     if (event.nullText) return eventText(json());
-    json root = event.rootExtras;
-    if (event.fun) root["fun"] = *event.fun;
-    root["baseId"] = event.baseId;
-    root["packetTag"] = event.slot ? tagOf(event.slot) : std::string("0");
-    if (event.infos) root["infos"] = *event.infos;
-    return eventText(root);
+    return eventText({event.fun, event.baseId, event.slot ? tagOf(event.slot) : std::string("0"),
+                      event.infos, event.rootExtras});
 }
 
 void handleDeviceReport(const DeviceReport& report)
@@ -66,9 +66,10 @@ void handleDeviceReport(const DeviceReport& report)
         if (!event) return;
         pushTx(deviceEventText(*event));
         if (event->afterQueued) event->afterQueued();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // A device text that is not UTF-8 (or no memory): the report is dropped,
         // and the pending-read answers say so with an error event.
+        reportDropped(kDeviceCallback, report.type, failure.what());
         if (row != nullptr && row->failureFunId != 0)
             SetJsonErr(kErrInvalidParams, row->failureFunId, "0");
     }
@@ -79,7 +80,8 @@ void QTVornel::HDParamCallBackFunc(int baseId, int type, const char* data)
     if (ThreadExit.load() > 0) return;
     try {
         handleDeviceReport({baseId, type, data ? std::string(data) : std::string()});
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // Nothing may leave into the SDK's thread (a copy of data that failed).
+        reportDropped(kDeviceCallback, type, failure.what());
     }
 }

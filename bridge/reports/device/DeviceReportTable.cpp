@@ -2,6 +2,8 @@
 // name, the echoed packet-tag slot, the separator and the "infos" keys by field.
 #include <algorithm>
 
+#include "core/AnswerModes.h"
+#include "core/FunIds.h"
 #include "reports/device/DeviceReportBuilders.h"
 #include "sdk/VX_SDK_ReportTypes.h"
 
@@ -32,6 +34,28 @@ constexpr ReportRow custom(int type, ReportBuilder build, const char* fun, Packe
 constexpr ReportRow pending(int type, ReportBuilder build, char separator, int failureFunId)
 {
     return {type, build, nullptr, kNoTag, separator, {}, failureFunId};
+}
+
+// A mode's start acknowledgement: its type, name and slot from the answer-mode
+// table.
+constexpr ReportRow started(int number, ReportBuilder build = wholeTextReport,
+                            char separator = '\0', Keys keys = {"state"})
+{
+    const AnswerMode& mode = answerMode(number);
+    return {mode.acknowledgement.reportType,
+            build,
+            mode.startEvent,
+            acknowledgementSlot(mode),
+            separator,
+            keys,
+            0};
+}
+
+// The builder names the event.
+constexpr ReportRow namedByBuilder(ReportRow row)
+{
+    row.fun = nullptr;
+    return row;
 }
 
 // Sorted by type.
@@ -86,32 +110,32 @@ constexpr ReportRow kReportTable[] = {
     fields(kBicPidReport, ',', "basicBicPid", &T::basicBicPid_Tag, {"bic", "pid"}),
     custom(kSilentUpdateExitReport, silentUpdateExitReport, "exitKeypadFirmwareSilentUpdate", &T::keypadFirmwareUpdate_Tag,
            '\0'),
-    pending(kIdChannelPowerReport, GetDevBaseId_Ch_RFPwr, ';', 0xF0004),
-    pending(kKeypadParametersReport, GetBasePer, ',', 0xF0004),
-    pending(kModelVersionSerialReport, GetDevBaseMode_Ver_SN, ';', 0xF0014),
-    pending(kPairModeTitleReport, pairModeTitleReport, ',', 0xF0024),
+    pending(kIdChannelPowerReport, GetDevBaseId_Ch_RFPwr, ';', funid::kIdChannelPower),
+    pending(kKeypadParametersReport, GetBasePer, ',', funid::kIdChannelPower),
+    pending(kModelVersionSerialReport, GetDevBaseMode_Ver_SN, ';', funid::kModelVersionSerial),
+    pending(kPairModeTitleReport, pairModeTitleReport, ',', funid::kPairModeTitle),
     pending(kChannelListReport, channelListReport, ';', 0xF0074),
     fields(kErrorReport, ',', "error", kNoTag, {"funId", "code"}),
     fields(kKeypadOnLineOneReport, ';', "keyboardOnlineOne", kNoTag, {"keySn", "hModel", "keyVer", nullptr, "keyId"}),
     fields(kRemoteControlReport, ',', "KeypadRemoteControl", kNoTag, {"keySn", "keyValue", "count", "keyId"}),
     custom(kAnswerModeStoppedReport, stopAcknowledgement, nullptr, &T::stop_Tag, ','),
-    whole(kChoicesStartedReport, "startChoices", "state", &T::startChoices_Tag),
-    whole(kTrueFalseStartedReport, "startTrueFalse", "state", &T::startTrueFalse_Tag),
-    custom(kRushAnswerStartedReport, rushAnswerStarted, "startRushAnswer", &T::startRushAnswer_Tag, '\0', {"state"}),
-    whole(kNumberStartedReport, "startNumber", "state", &T::startNumber_Tag),
-    whole(kBindStartedReport, "startBind", "state", &T::startBind_Tag),
-    whole(kQuickMatchStartedReport, "startQuickMatch", "state", &T::startQuickMatch_Tag),
-    custom(kMultipleQuestionsReport, multipleQuestionsAcknowledgement, nullptr, &T::keyPadMultipleQuestions_Tag, ','),
-    whole(kVoiceStartedReport, "startVoice", "state", &T::startVoice_Tag),
-    whole(kMulQuestionsStartedReport, "startMulQuestions", "state", &T::startMulQuestions_Tag),
-    whole(kTextAnswerStartedReport, "startTextAnswer", "state", &T::startTextAnswer_Tag),
+    started(kChoicesMode),
+    started(kTrueFalseMode),
+    started(kRushAnswerMode, rushAnswerStarted),
+    started(kNumberMode),
+    started(kBindMode),
+    started(kQuickMatchMode),
+    namedByBuilder(started(kQuestionSetMode, multipleQuestionsAcknowledgement, ',', {})),
+    started(kVoiceMode),
+    started(kMulQuestionsMode),
+    started(kTextAnswerMode),
     whole(kMultipleQuestionsCopiedReport, "copyKeyPadMultipleQuestions", "state", &T::keyPadMultipleQuestions_Tag),
     whole(kMultipleQuestionsOkReport, "okKeyPadMultipleQuestions", "state", &T::keyPadMultipleQuestions_Tag),
     whole(kMultipleQuestionsPausedReport, "pauseKeyPadMultipleQuestions", "state", &T::keyPadMultipleQuestions_Tag),
-    whole(kTestModeStartedReport, "startTestMode", "value", &T::startTestMode_Tag),
-    whole(kCustomQuestionsStartedReport, "startKeyPadCustomQuestions", "state", &T::startKeyPadCustomQuestions_Tag),
-    whole(kFreeQuestionStartedReport, "startFreeQuestion", "state", &T::startFreeQuestion_Tag),
-    fields(kKeypadScanStartedReport, ';', "startKeyPadScan", &T::startTestMode_Tag, {"state"}),
+    started(kTestModeMode, wholeTextReport, '\0', {"value"}),
+    started(kCustomQuestionsMode),
+    started(kFreeQuestionMode),
+    started(kKeypadScanMode, namedFieldsReport, ';'),
     fields(kKeypadScanAnswerReport, ';', "answerKeyPadScan", &T::startTestMode_Tag, {"keySn", "hModel", "keyVer", "keyBattery"}),
 };
 // clang-format on

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/QTVornel.h"
+#include "reports/DroppedReport.h"
 #include "util/TextHelpers.h"
 
 namespace {
@@ -53,15 +54,17 @@ void handleKeyReport(const KeyReport& report)
 namespace {
 
 // Both callbacks: no keypad or shutdown drops the report; a null text reads
-// as empty; a report that cannot be turned into an event is dropped, and
-// nothing leaves into the SDK's thread.
-void keyCallback(int baseId, unsigned long long keySn, std::optional<unsigned short> keyId,
-                 float time, int eventType, int eventMode, const char* data)
+// as empty; a report that cannot be turned into an event is dropped with its
+// trace, and nothing leaves into the SDK's thread.
+void keyCallback(const char* callback, int baseId, unsigned long long keySn,
+                 std::optional<unsigned short> keyId, float time, int eventType, int eventMode,
+                 const char* data)
 {
     if (keySn == 0 || ThreadExit.load() > 0) return;
     try {
         handleKeyReport({baseId, keySn, keyId, time, eventType, eventMode, data ? data : ""});
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        reportDropped(callback, eventType, failure.what());
     }
 }
 
@@ -70,11 +73,11 @@ void keyCallback(int baseId, unsigned long long keySn, std::optional<unsigned sh
 void QTVornel::KeyEventCallBackFunc(int baseId, unsigned long long keySn, float time, int eventType,
                                     int eventMode, const char* data)
 {
-    keyCallback(baseId, keySn, std::nullopt, time, eventType, eventMode, data);
+    keyCallback("KeyEventCallBack", baseId, keySn, std::nullopt, time, eventType, eventMode, data);
 }
 
 void QTVornel::KeySnIdEventCallBackFunc(int baseId, unsigned long long keySn, unsigned short keyId,
                                         float time, int eventType, int eventMode, const char* data)
 {
-    keyCallback(baseId, keySn, keyId, time, eventType, eventMode, data);
+    keyCallback("KeySnIdEventCallBack", baseId, keySn, keyId, time, eventType, eventMode, data);
 }

@@ -4,6 +4,7 @@
 // event from sub-kind tables.
 #include <algorithm>
 
+#include "core/AnswerModes.h"
 #include "reports/keypad/KeyReport.h"
 #include "sdk/VX_SDK_KeypadReportTypes.h"
 #include "util/Numbers.h"
@@ -22,9 +23,8 @@ constexpr KeyEventShape event(const char* fun, TagSource tag, Members members = 
 }
 
 // kKeyQuestionSetAnswer: "infos" starts over, so the keypad-id callback's "keyId" goes.
-constexpr KeyEventShape question(const char* fun, PacketTagSlot slot, Members members)
+constexpr KeyEventShape question(KeyEventShape shape)
 {
-    KeyEventShape shape = event(fun, tagSlot(slot), members);
     shape.restartInfos = true;
     return shape;
 }
@@ -54,9 +54,11 @@ constexpr Members kQuestionAnswer{kAnswerTime, field("seq", 0), field("keyValue"
 constexpr Members kCommit{kAnswerTime, field("commitok", 2), kEnd};
 // clang-format on
 
-constexpr KeyEventShape answer(const char* fun, PacketTagSlot slot)
+// Answer n of a mode: its event name and the mode's slot, from the answer-mode table.
+constexpr KeyEventShape answer(int mode, int n, Members members = kAnswer)
 {
-    return event(fun, tagSlot(slot), kAnswer);
+    const AnswerMode& row = answerMode(mode);
+    return event(row.answers[n].event, tagSlot(row.slot), members);
 }
 
 constexpr KeyEventShape resultEvent(const char* fun, TagSource tag)
@@ -146,44 +148,38 @@ constexpr KeyRow fromGbk(KeyRow row)
 constexpr KeyRow kKeyRows[] = {
     row(kKeyFeedback, event("keypadHandUp", tagSlot(&T::keypadFeedbackMode_Tag)), handUp),
     row(kKeyFeedback, event("immediateFeedback", tagSlot(&T::keypadFeedbackMode_Tag), {field("keyValue", 1), kEnd})),
-    row(kKeyBindAnswer, answer("answerBind", &T::startBind_Tag)),
-    row(kKeyNumberAnswer, answer("answerNumber", &T::startNumber_Tag)),
-    row(kKeyTrueFalseAnswer, answer("answerTrueFalse", &T::startTrueFalse_Tag)),
-    row(kKeyTestAnswer, event("answerKeyPadScan", tagSlot(&T::startKeyPadTest_Tag),
-                              {field("hModel", 0), field("ver", 2), field("keyBattery", 3), kEnd}),
+    row(kKeyBindAnswer, answer(kBindMode, 0)),
+    row(kKeyNumberAnswer, answer(kNumberMode, 0)),
+    row(kKeyTrueFalseAnswer, answer(kTrueFalseMode, 0)),
+    row(kKeyTestAnswer, answer(kKeypadScanMode, 0, {field("hModel", 0), field("ver", 2), field("keyBattery", 3), kEnd}),
         scanMode),
-    row(kKeyTestAnswer, event("answerKeyPadTest", tagSlot(&T::startKeyPadTest_Tag),
-                              {kAnswerTime, field("hModel", 0), field("keyValue", 1), field("ver", 2),
-                               field("volt", 3), field("keyBattery", 3)})),
-    row(kKeyChoicesAnswer, answer("answerMulQuestions", &T::startMulQuestions_Tag), multipleChoice),
-    row(kKeyChoicesAnswer, answer("answerChoices", &T::startChoices_Tag)),
-    row(kKeyRushAnswer, parked(event("answerRushAnswer", tagSlot(&T::startRushAnswer_Tag), kRushAnswer))),
-    row(kKeyQuestionSetAnswer, question("commitokKeyPadCustomQuestions", &T::startKeyPadCustomQuestions_Tag, kCommit),
-        customCommit),
-    row(kKeyQuestionSetAnswer, question("answerKeyPadCustomQuestions", &T::startKeyPadCustomQuestions_Tag, kQuestionAnswer),
-        customQuestions),
-    row(kKeyQuestionSetAnswer, question("keyPadFinalSubmit", &T::keyPadMultipleQuestions_Tag, kCommit), finalSubmit),
-    row(kKeyQuestionSetAnswer, question("answerKeyPadMultipleQuestions", &T::keyPadMultipleQuestions_Tag, kQuestionAnswer),
-        keypadQuestions),
-    row(kKeyQuestionSetAnswer, question("answerTestMode", &T::startTestMode_Tag, kQuestionAnswer), testMode),
+    row(kKeyTestAnswer, answer(kKeypadTestMode, 0, {kAnswerTime, field("hModel", 0), field("keyValue", 1), field("ver", 2),
+                                                    field("volt", 3), field("keyBattery", 3)})),
+    row(kKeyChoicesAnswer, answer(kMulQuestionsMode, 1), multipleChoice),
+    row(kKeyChoicesAnswer, answer(kChoicesMode, 0)),
+    row(kKeyRushAnswer, parked(answer(kRushAnswerMode, 0, kRushAnswer))),
+    row(kKeyQuestionSetAnswer, question(answer(kCustomQuestionsMode, 1, kCommit)), customCommit),
+    row(kKeyQuestionSetAnswer, question(answer(kCustomQuestionsMode, 0, kQuestionAnswer)), customQuestions),
+    row(kKeyQuestionSetAnswer, question(answer(kQuestionSetMode, 1, kCommit)), finalSubmit),
+    row(kKeyQuestionSetAnswer, question(answer(kQuestionSetMode, 0, kQuestionAnswer)), keypadQuestions),
+    row(kKeyQuestionSetAnswer, question(answer(kTestModeMode, 0, kQuestionAnswer)), testMode),
     row(kKeyQuestionSetAnswer, textInfos("answerKeyPadErr", "")),
-    row(kKeyVoiceFile, event("answerVoiceFile", tagSlot(&T::startVoice_Tag), {Member{"filePath", From::WholeTextGbk, 0}, kEnd})),
-    row(kKeyVoicePacketLoss, event("voicePacketLossInfo", tagSlot(&T::startVoice_Tag),
-                                   {field("voiceId", 0), field("recordTime", 1), field("shouldSendPacketNum", 2),
-                                    field("actualSendPacketNum", 3), field("lossRate", 4), kEnd})),
-    row(kKeyMultipleChoicesAnswer, answer("answerMulQuestions", &T::startMulQuestions_Tag)),
+    row(kKeyVoiceFile, answer(kVoiceMode, 0, {Member{"filePath", From::WholeTextGbk, 0}, kEnd})),
+    row(kKeyVoicePacketLoss, answer(kVoiceMode, 1, {field("voiceId", 0), field("recordTime", 1), field("shouldSendPacketNum", 2),
+                                                    field("actualSendPacketNum", 3), field("lossRate", 4), kEnd})),
+    row(kKeyMultipleChoicesAnswer, answer(kMulQuestionsMode, 0)),
     subKinds(kKeyWriteResult300, kWriteResultTable),
     subKinds(kKeyWriteResult303, kKeypadWriteTable),
     subKinds(kKeyWriteResult304, kWriteResultTable),
     row(kKeyNfcInfo, event("NFCInfo", kTagZero, {field("state", 0), field("number", 1), kEnd})),
     fromGbk(row(kKeyUserName, event("oneKeypadUserName", tagSlot(&T::writeOneKeypadUserName_Tag),
                                     {field("value", 0), field("state", 1), kEnd}))),
-    row(kKeyTestValue, event("answerKeyPadTest", tagSlot(&T::startKeyPadTest_Tag),
-                             {kAnswerTime, field("keyValue", 0), zero("hModel"), zero("ver"), zero("volt"), zero("keyBattery")})),
+    row(kKeyTestValue, answer(kKeypadTestMode, 1,
+                              {kAnswerTime, field("keyValue", 0), zero("hModel"), zero("ver"), zero("volt"), zero("keyBattery")})),
     row(kKeyDeviceWritten, resultEvent("writeKeypadDevice", &T::writeKeypadDevice_Tag)),
     row(kKeyHeartbeat, event("keypadHeartbeat", kTagZero,
                              {field("hModel", 0), field("keyValue", 1), field("ver", 2), field("volt", 3), kEnd})),
-    row(kKeyTextAnswer, event("answerTextAnswer", tagSlot(&T::startTextAnswer_Tag), {Member{"keyValue", From::WholeText, 0}, kEnd})),
+    row(kKeyTextAnswer, answer(kTextAnswerMode, 0, {Member{"keyValue", From::WholeText, 0}, kEnd})),
 };
 // clang-format on
 

@@ -65,13 +65,13 @@ void addMembers(json& infos, const Members& members, const ReportValues& report)
 
 TxText keypadEventText(const char* fun, std::optional<int> baseId, const TagSource& tag, json infos)
 {
-    json root = json::object();
-    if (fun) root["fun"] = fun;
-    if (baseId) root["baseId"] = *baseId;
+    EventEnvelope event;
+    if (fun) event.fun = fun;
+    if (baseId) event.baseId = *baseId;
     if (tag.slot)
-        root["packetTag"] = tagOf(tag.slot);
+        event.packetTag = tagOf(tag.slot);
     else if (tag.text)
-        root["packetTag"] = tag.text;
-    root["infos"] = std::move(infos);
-    return eventText(root);
+        event.packetTag = tag.text;
+    event.infos = std::move(infos);
+    return eventText(std::move(event));
 }

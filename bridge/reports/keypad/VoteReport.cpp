@@ -2,10 +2,9 @@
 
 #include <exception>
 
-#include <QDebug>
-
 #include "core/AnswerModes.h"
 #include "core/QTVornel.h"
+#include "reports/DroppedReport.h"
 #include "sdk/VX_SDK_KeypadReportTypes.h"
 #include "util/Numbers.h"
 
@@ -17,40 +16,23 @@ constexpr Member kEnd{nullptr, From::None, 0};
 constexpr Members kStartMembers{field("keySn", 1), result("state", 2), kEnd};
 
 constexpr VoteRow kVoteRows[] = {
-    {kVoteStarted301, nullptr, nullptr, kStartMembers, true},
-    {kVoteStarted302, nullptr, nullptr, kStartMembers, true},
+    {kVoteStarted301, nullptr, nullptr, kStartMembers, VoteName::OfAnswerMode},
+    {kVoteStarted302, nullptr, nullptr, kStartMembers, VoteName::OfAnswerMode},
     {kVoteBindRemoved,
      "removeBind",
      &T::removeBind_Tag,
      {field("keySn", 4), result("state", 0), kEnd},
-     false},
+     VoteName::OfRow},
     {kVoteShutDown,
      "remoteKeyShutdown",
      &T::remoteKeyShutdown_Tag,
      {field("keySn", 1), result("state", 2), kEnd},
-     false},
+     VoteName::OfRow},
     {kVoteAuthorized,
      "keyPadAuthorize",
      &T::backendBind_Tag,
      {field("keySn", 1), {"authorize", From::AuthorizeCode, 4}, kEnd},
-     false},
-};
-
-constexpr Named N = Named::No;
-constexpr Named Y = Named::Yes;
-
-constexpr AnswerStartRow kAnswerStarts[] = {
-    {1, Y, Y, "startBind", &T::startBind_Tag},
-    {4, Y, Y, "startNumber", &T::startNumber_Tag},
-    {5, Y, Y, "startTrueFalse", &T::startTrueFalse_Tag},
-    {10, Y, Y, "startChoices", &T::startChoices_Tag},
-    {12, Y, N, "startTextAnswer", &T::startTextAnswer_Tag},
-    // A keypad's start of the rush answer opens a new ranking.
-    {kRushAnswerMode, Y, Named::YesWithRushReset, "startRushAnswer", &T::startRushAnswer_Tag},
-    {14, N, Y, "startKeyPadMultipleQuestions", &T::keyPadMultipleQuestions_Tag},
-    {16, N, Y, "startVoice", &T::startVoice_Tag},
-    {40, Y, Y, "startQuickMatch", &T::startQuickMatch_Tag},
-    {210, N, Y, "startMulQuestions", &T::startMulQuestions_Tag},
+     VoteName::OfRow},
 };
 
 }  // namespace
@@ -62,14 +44,16 @@ const VoteRow* voteRowOf(int kind)
     return nullptr;
 }
 
-const AnswerStartRow* answerStartOf(int kind, int subKind)
+KeypadStart keypadStartOf(const AnswerMode& mode, int kind)
 {
-    for (const AnswerStartRow& row : kAnswerStarts) {
-        if (row.subKind != subKind) continue;
-        const Named named = kind == kVoteStarted301 ? row.in301 : row.in302;
-        return named == Named::No ? nullptr : &row;
-    }
-    return nullptr;
+    return kind == kVoteStarted301 ? mode.in301 : mode.in302;
+}
+
+const AnswerMode* answerStartOf(int kind, int subKind)
+{
+    const AnswerMode* mode = findAnswerMode(subKind);
+    if (mode == nullptr || keypadStartOf(*mode, kind) == KeypadStart::Unnamed) return nullptr;
+    return mode;
 }
 
 void handleVoteReport(int baseId, int kind, const std::string& data)
@@ -79,18 +63,18 @@ void handleVoteReport(int baseId, int kind, const std::string& data)
     const ReportFields fields(data, ',');
     json infos = json::object();
     addMembers(infos, row->members, {data, fields, 0.0f});
-    if (!row->answerStart) {
+    if (row->name == VoteName::OfRow) {
         pushTx(keypadEventText(row->fun, baseId, tagSlot(row->slot), std::move(infos)));
         return;
     }
-    const AnswerStartRow* start = answerStartOf(kind, leadingInt(fields[0]));
+    const AnswerMode* start = answerStartOf(kind, leadingInt(fields[0]));
     if (start == nullptr) {
         // A sub-kind without a name: the event is "infos" alone.
         pushTx(keypadEventText(nullptr, std::nullopt, kNoTag, std::move(infos)));
         return;
     }
-    if (kind == kVoteStarted302 && start->in302 == Named::YesWithRushReset) resetRushAnswers();
-    pushTx(keypadEventText(start->fun, baseId, tagSlot(start->slot), std::move(infos)));
+    if (keypadStartOf(*start, kind) == KeypadStart::NamedWithRushReset) resetRushAnswers();
+    pushTx(keypadEventText(start->startEvent, baseId, tagSlot(start->slot), std::move(infos)));
 }
 
 void QTVornel::VoteEventCallBackFunc(int baseId, int eventType, const char* data)
@@ -98,7 +82,7 @@ void QTVornel::VoteEventCallBackFunc(int baseId, int eventType, const char* data
     if (ThreadExit.load() > 0) return;
     try {
         handleVoteReport(baseId, eventType, data ? data : "");
-    } catch (const std::exception&) {
-        qDebug().noquote() << "json转格式异常";
+    } catch (const std::exception& failure) {
+        reportDropped("VoteEventCallBack", eventType, failure.what());
     }
 }

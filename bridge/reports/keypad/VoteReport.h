@@ -5,31 +5,27 @@
 
 #include <string>
 
+#include "core/AnswerModes.h"
 #include "reports/keypad/KeypadEvent.h"
+
+// Where a vote event's name and slot come from: its row, or the answer mode
+// that the sub-kind (field 0) names.
+enum class VoteName { OfRow, OfAnswerMode };
 
 struct VoteRow {
     int kind;
-    const char* fun;  // 301 and 302: from the answer-start table
+    const char* fun;  // VoteName::OfAnswerMode: from the answer-start table
     PacketTagSlot slot;
     Members members;
-    bool answerStart;  // the event name and slot come from the sub-kind (field 0)
-};
-
-// Whether a start report kind names a sub-kind.
-enum class Named { No, Yes, YesWithRushReset };
-
-struct AnswerStartRow {
-    int subKind;  // the answer-mode number
-    Named in301;
-    Named in302;
-    const char* fun;
-    PacketTagSlot slot;
+    VoteName name;
 };
 
 // The row of a report kind, or null when the kind gives no event.
 const VoteRow* voteRowOf(int kind);
-// The named start of a sub-kind in report kind 301 or 302, or null.
-const AnswerStartRow* answerStartOf(int kind, int subKind);
+// How report kind 301 or 302 names a mode.
+KeypadStart keypadStartOf(const AnswerMode& mode, int kind);
+// The mode a sub-kind of report kind 301 or 302 names, or null.
+const AnswerMode* answerStartOf(int kind, int subKind);
 
 // Builds and queues the event of one vote report; throws when it cannot be
 // serialised (a rush-answer reset already done stands).
