@@ -141,64 +141,101 @@ long voluntarySwitches(long tid)
     return -1;
 }
 
+// True when the thread is asleep (state S); the release thread sleeps only in
+// its waits, since nothing else holds the list's mutex meanwhile.
+bool asleep(long tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string all;
+    std::getline(stat, all);
+    const size_t name = all.rfind(')');
+    return name != std::string::npos && all.compare(name + 1, 3, " S ") == 0;
+}
+
 // Waits far longer than the test, so a pass ends only when it is woken.
 constexpr RushTiming kLongWaits{seconds(60), seconds(60), seconds(60)};
 constexpr seconds kPatience(5);
+
+template <typename Condition>
+bool within(const Condition& condition)
+{
+    const auto deadline = steady_clock::now() + kPatience;
+    while (!condition() && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
+    return condition();
+}
+
+// The release thread with its passes counted; it ends with the test.
+class ReleaseThread {
+public:
+    ReleaseThread()
+        : m_thread([this] {
+              m_tid.store(syscall(SYS_gettid));
+              while (ThreadExit.load() <= 0) {
+                  rushReleasePass(kLongWaits);
+                  ++m_passes;
+              }
+          })
+    {
+        while (m_tid.load() == 0) std::this_thread::yield();
+    }
+    ~ReleaseThread() { stop(); }
+
+    // Shutdown; true when the thread ended within the patience.
+    bool stop()
+    {
+        if (!m_thread.joinable()) return true;
+        auto ended = std::async(std::launch::async, [this] { m_thread.join(); });
+        requestThreadExit();
+        const bool inTime = ended.wait_for(kPatience) == std::future_status::ready;
+        ended.wait();
+        return inTime;
+    }
+    bool passesReach(int count) const
+    {
+        return within([&] { return m_passes.load() >= count; });
+    }
+    // Its switch count once it sleeps in a wait.
+    long sleepingSwitches() const
+    {
+        within([&] { return asleep(m_tid.load()); });
+        return switches();
+    }
+    long switches() const { return voluntarySwitches(m_tid.load()); }
+    int passes() const { return m_passes.load(); }
+
+private:
+    std::atomic<long> m_tid{0};
+    std::atomic<int> m_passes{0};
+    std::thread m_thread;
+};
 
 }  // namespace
 
 TEST_F(RushParking, OnlyTheFirstAnswerOfAWindowAResetAndShutdownWakeTheReleaseThread)
 {
-    std::atomic<long> tid{0};
-    std::atomic<int> passes{0};
-    std::thread release([&] {
-        tid.store(syscall(SYS_gettid));
-        while (ThreadExit.load() <= 0) {
-            rushReleasePass(kLongWaits);
-            ++passes;
-        }
-    });
-    const auto passesReach = [&](int count) {
-        const auto deadline = steady_clock::now() + kPatience;
-        while (passes.load() < count && steady_clock::now() < deadline)
-            std::this_thread::sleep_for(milliseconds(1));
-        return passes.load() >= count;
-    };
-    // The thread sleeps in its pass when its switch count stands still.
-    const auto settled = [&] {
-        long before = voluntarySwitches(tid.load());
-        for (int i = 0; i < 500; ++i) {
-            std::this_thread::sleep_for(milliseconds(2));
-            const long now = voluntarySwitches(tid.load());
-            if (now == before) return now;
-            before = now;
-        }
-        return before;
-    };
-    while (tid.load() == 0) std::this_thread::yield();
-
+    ReleaseThread release;
+    release.sleepingSwitches();  // in the wait of the empty collection
     addOrSendRushAnswer({1.0f, "first"});
-    ASSERT_TRUE(passesReach(1)) << "the first answer of a window wakes the empty wait";
-    const long inWindow = settled();
+    ASSERT_TRUE(release.passesReach(1)) << "the first answer of a window wakes the empty wait";
+    const long inWindow = release.sleepingSwitches();
     // Room between the answers for the thread to run, were it woken.
     const std::vector<float> times = shuffledWithRepeats(2000, 50, 9);
     for (size_t i = 0; i < times.size(); ++i) {
         addOrSendRushAnswer({times[i], "a" + std::to_string(i)});
         std::this_thread::yield();
     }
-    const long afterParking = voluntarySwitches(tid.load());
-    EXPECT_LE(afterParking - inWindow, 2) << "answers after the first woke the window's wait";
-    EXPECT_EQ(passes.load(), 1);
+    EXPECT_LE(release.switches() - inWindow, 2) << "answers after the first woke the window's wait";
+    EXPECT_EQ(release.passes(), 1);
 
     resetRushAnswers();
-    EXPECT_TRUE(passesReach(2)) << "a reset wakes the window's wait";
+    EXPECT_TRUE(release.passesReach(2)) << "a reset wakes the window's wait";
+    release.sleepingSwitches();
     addOrSendRushAnswer({1.0f, "next window"});
-    EXPECT_TRUE(passesReach(3)) << "the first answer after a reset opens a window";
+    EXPECT_TRUE(release.passesReach(3)) << "the first answer after a reset opens a window";
 
-    auto ended = std::async(std::launch::async, [&] { release.join(); });
-    requestThreadExit();
-    EXPECT_EQ(ended.wait_for(kPatience), std::future_status::ready) << "shutdown wakes it";
-    ended.wait();
+    release.sleepingSwitches();
+    EXPECT_TRUE(release.stop()) << "shutdown wakes it";
     EXPECT_TRUE(drainTx().empty()) << "nothing was released";
 }
 #endif
