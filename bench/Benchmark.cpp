@@ -32,7 +32,8 @@ std::vector<RunResult*> bridgeRuns(BridgeFigures& f)
 {
     std::vector<RunResult*> runs = {&f.pingPong,  &f.pipelined,    &f.windowed,    &f.eventBurst,
                                     &f.eventIdle, &f.commandToSdk, &f.keypadBurst, &f.keypadIdle,
-                                    &f.rush.run,  &f.bigRush.run,  &f.paced};
+                                    &f.rush.run,  &f.exams,        &f.paced};
+    for (RushWindow& rush : f.bigRushes) runs.push_back(&rush.run);
     for (ListedStart& listed : f.listed) runs.push_back(&listed.run);
     for (ScaledRun& answers : f.simAnswers) runs.push_back(&answers.run);
     return runs;
@@ -135,8 +136,7 @@ void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& siz
 {
     std::string why;
     if (!setUpKeypads(control, sizes.keypads, why)) {
-        for (RunResult* run : {&f.keypadBurst, &f.keypadIdle, &f.rush.run, &f.bigRush.run})
-            skip(*run, why);
+        for (RunResult* run : {&f.keypadBurst, &f.keypadIdle, &f.rush.run}) skip(*run, why);
         return;
     }
     f.keypadBurst = medianRun(sizes.repeats, [&](int i) {
@@ -147,14 +147,28 @@ void measureKeypads(BenchPeer& peer, SimControlClient& control, const Sizes& siz
     f.keypadIdle = measureKeypadAnswersAtIdle(peer, control, sizes.keypads, sizes.idle);
     f.rush = measureRushWindow(peer, control, sizes.keypads);
 
-    KeypadPlan big = sizes.keypads;
-    big.keypads = big.rushAnswers = sizes.bigRush;
-    if (!setUpKeypads(control, big, why)) {
-        skip(f.bigRush.run, why);
-        return;
+    for (size_t answers : sizes.bigRushes) {
+        KeypadPlan big = sizes.keypads;
+        big.keypads = big.rushAnswers = answers;
+        RushWindow rush;
+        if (!setUpKeypads(control, big, why))
+            skip(rush.run, why);
+        else
+            rush.run = withUsage(usage, [&] {
+                rush = measureRushWindow(peer, control, big);
+                return rush.run;
+            });
+        rush.run.check.name += ", " + std::to_string(answers) + " answers";
+        f.bigRushes.push_back(std::move(rush));
     }
-    f.bigRush = measureRushWindow(peer, control, big);
-    f.bigRush.run.check.name += ", " + std::to_string(sizes.bigRush) + " answers";
+}
+
+void measureExamRuns(BenchPeer& peer, const Sizes& sizes, const UsageSampler& usage,
+                     BridgeFigures& f)
+{
+    f.exams = medianRun(sizes.repeats, [&](int i) {
+        return withUsage(usage, [&] { return measureExams(peer, char('e' + i), sizes.exams); });
+    });
 }
 
 // As the keypads on line grow: a start to every listed keypad, and answers
@@ -229,7 +243,8 @@ void countLeft(const BenchPeer& peer, BridgeFigures& f)
 {
     std::vector<const RunResult*> owing = {&f.pingPong,   &f.pipelined, &f.windowed,
                                            &f.eventBurst, &f.eventIdle, &f.keypadBurst,
-                                           &f.keypadIdle, &f.rush.run,  &f.bigRush.run};
+                                           &f.keypadIdle, &f.rush.run,  &f.exams};
+    for (const RushWindow& rush : f.bigRushes) owing.push_back(&rush.run);
     for (const ListedStart& listed : f.listed) owing.push_back(&listed.run);
     for (const ScaledRun& answers : f.simAnswers) owing.push_back(&answers.run);
     // The paced events went to a client of their own, which is gone.
@@ -266,7 +281,8 @@ Sizes quickSizes()
 {
     Sizes s = sized(10000, 1000, {60, 1, 4, 800}, 1200, 1);
     s.simAnswers = 2000;
-    s.bigRush = 5000;
+    s.bigRushes = {5000, 10000};
+    s.exams = 500;
     s.paced.durationMs = 500;
     return s;
 }
@@ -318,6 +334,7 @@ BridgeFigures measureBridge(const Sizes& sizes, const QString& binDir)
     const UsageSampler usage = [pid] { return usageOfProcess(pid); };
     measureCommands(peer, sizes, usage, f);
     measureEvents(peer, control, sizes, usage, f);
+    measureExamRuns(peer, sizes, usage, f);
     measureKeypads(peer, control, sizes, usage, f);
     measureScale(peer, control, sizes, usage, f);
     measurePaced(peer, control, bridge, sizes, usage, f);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ExamRuns.h"
 #include "KeypadRuns.h"
 #include "ListedKeypads.h"
 #include "Measurements.h"
@@ -24,10 +25,12 @@ struct Sizes {
     KeypadPlan keypads;      // simulated keypads, their answer burst and the rush question
     std::vector<size_t> scaleKeypads{100, 1000, 10000};  // keypads on line in the scale runs
     size_t simAnswers = 10000;  // answers through the SDK's control side per scale run
-    size_t bigRush = 30000;     // keypads of the large rush question, each answering once
-    PacedPlan paced;            // events to a client that only listens
-    int quietMs = 1500;         // wait before the texts left are counted
-    int repeats = 1;            // runs per throughput figure (the median counts)
+    std::vector<size_t> bigRushes{30000, 60000};  // keypads of the large rush questions, each
+                                                  // answering once
+    size_t exams = 2000;                          // exams of the largest size, pipelined
+    PacedPlan paced;                              // events to a client that only listens
+    int quietMs = 1500;                           // wait before the texts left are counted
+    int repeats = 1;                              // runs per throughput figure (the median counts)
 };
 
 Sizes fullSizes();
@@ -50,7 +53,9 @@ struct BridgeFigures {
     std::string notRun;  // the bridge could not be started or reached
     RunResult pingPong, pipelined, windowed, eventBurst, eventIdle, commandToSdk, keypadBurst,
         keypadIdle;
-    RushWindow rush, bigRush;
+    RushWindow rush;
+    std::vector<RushWindow> bigRushes;  // per size of the large rush questions
+    RunResult exams;
     std::vector<ListedStart> listed;  // per size of the scale runs
     std::vector<ScaledRun> simAnswers;
     RunResult paced;

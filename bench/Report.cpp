@@ -85,6 +85,13 @@ Value perThousandOf(const RunResult& r, bool switches)
     return v ? known(*v) : Value{};
 }
 
+// Context switches of the bridge's process per answer of a rush question.
+Value switchesPerAnswer(const RushWindow& rush)
+{
+    const Value v = perThousandOf(rush.run, true);
+    return v.known ? known(v.value / 1000.0) : v;
+}
+
 std::string precise(Value v)
 {
     if (!v.known) return "-";
@@ -170,9 +177,18 @@ void printTable(const BaselineFigures& bare, const BaselineFigures& logged, cons
     row("keypad answer at idle p99, us", p99Of(b.keypadIdle), nullptr, p99Of(logged.idle), nullptr,
         p99Of(bare.idle));
     row("rush window, ms", rushWindowOf(b.rush), nullptr, Value{}, nullptr, Value{});
-    const std::string bigRush =
-        "rush window, " + std::to_string(b.bigRush.run.check.expected) + " answers, ms";
-    row(bigRush.c_str(), rushWindowOf(b.bigRush), nullptr, Value{}, nullptr, Value{});
+    for (const RushWindow& rush : b.bigRushes) {
+        const std::string figure =
+            "rush window, " + std::to_string(rush.run.check.expected) + " answers, ms";
+        row(figure.c_str(), rushWindowOf(rush), nullptr, Value{}, nullptr, Value{});
+        const std::string switches =
+            "  switches per answer, " + std::to_string(rush.run.check.expected) + " answers";
+        row(switches.c_str(), switchesPerAnswer(rush), nullptr, Value{}, nullptr, Value{}, precise);
+    }
+    const std::string exams = std::to_string(kExamQuestions) + "-question exams, commands/s";
+    row(exams.c_str(), rateOf(b.exams), &b.exams, Value{}, nullptr, Value{});
+    row("  CPU ms per exam", perThousandOf(b.exams, false), nullptr, Value{}, nullptr, Value{},
+        precise);
     for (const ListedStart& listed : b.listed) listedRow(listed);
     for (const ScaledRun& answers : b.simAnswers) {
         const std::string figure =
@@ -222,8 +238,9 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
     checkRow(logged.push);
     for (const RunResult* r :
          {&b.pingPong, &b.pipelined, &b.windowed, &b.eventBurst, &b.eventIdle, &b.commandToSdk,
-          &b.keypadBurst, &b.keypadIdle, &b.rush.run, &b.bigRush.run, &b.paced})
+          &b.keypadBurst, &b.keypadIdle, &b.rush.run, &b.exams, &b.paced})
         checkRow(*r);
+    for (const RushWindow& rush : b.bigRushes) checkRow(rush.run);
     for (const ListedStart& listed : b.listed) checkRow(listed.run);
     for (const ScaledRun& answers : b.simAnswers) checkRow(answers.run);
     if (b.leftKnown)
@@ -271,6 +288,13 @@ void printTargets(const BaselineFigures& logged, const BridgeFigures& b)
     const Value window = rushWindowOf(b.rush);
     target("rush window 1000 to 1100 ms", window, " ms",
            window.value >= 1000 && window.value <= 1100);
+    for (const RushWindow& rush : b.bigRushes) {
+        // Ranked: every answer in the batch, none after it.
+        const Value big = rush.run.check.clean() ? rushWindowOf(rush) : Value{};
+        const std::string what = "rush of " + std::to_string(rush.run.check.expected) +
+                                 " answers ranked, window 1000 to 1010 ms";
+        target(what.c_str(), big, " ms", big.value >= 1000 && big.value <= 1010);
+    }
 }
 
 void notRunNote(const char* what, const RunResult& r)
@@ -297,7 +321,8 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
     notRunNote("bridge keypad answers", b.keypadBurst);
     notRunNote("bridge keypad answers at idle", b.keypadIdle);
     notRunNote("bridge rush window", b.rush.run);
-    notRunNote("bridge large rush window", b.bigRush.run);
+    for (const RushWindow& rush : b.bigRushes) notRunNote("bridge large rush window", rush.run);
+    notRunNote("bridge exams", b.exams);
     notRunNote("bridge paced events", b.paced);
     for (const ListedStart& listed : b.listed) notRunNote("bridge listed keypads", listed.run);
     for (const ScaledRun& answers : b.simAnswers) notRunNote("SDK keypad answers", answers.run);
@@ -338,11 +363,19 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
                     "control side to the first text of the ranked batch at the client (the ranking "
                     "holds the batch 1.0 to 1.1 s); the batch took %.1f ms to arrive\n",
                     std::min(sizes.keypads.rushAnswers, sizes.keypads.keypads), b.rush.spreadMs);
-    if (b.bigRush.run.ran() && b.bigRush.windowMs >= 0)
-        std::printf("  - large rush window: the same with %zu keypads; the batch took %.1f ms to "
-                    "arrive (answers that come after the release go out at once, unranked, and "
-                    "count as reordered)\n",
-                    b.bigRush.run.check.expected, b.bigRush.spreadMs);
+    for (const RushWindow& rush : b.bigRushes)
+        if (rush.run.ran() && rush.windowMs >= 0)
+            std::printf("  - large rush window: the same with %zu keypads; the batch took %.1f ms "
+                        "to arrive (answers that come after the release go out at once, unranked, "
+                        "and count as reordered); context switches of the bridge's process per "
+                        "answer, from the first answer to the last text\n",
+                        rush.run.check.expected, rush.spreadMs);
+    if (b.exams.ran())
+        std::printf("  - exams: %zu \"startKeyPadMultipleQuestionsTest\" commands of %zu "
+                    "questions each (about 11 KB), pipelined; from the first frame sent to the "
+                    "station's acknowledgement of the last; CPU of the bridge's process per "
+                    "exam\n",
+                    sizes.exams, kExamQuestions);
     if (!b.listed.empty())
         std::printf(
             "  - listed keypads: that many keypads on line in the SDK and in the bridge's list "
@@ -389,8 +422,9 @@ void printReport(const Sizes& sizes, bool quick, const BaselineFigures& bare,
 int exitStatus(const BaselineFigures& bare, const BaselineFigures& logged, const BridgeFigures& b)
 {
     std::vector<const RunResult*> runs = {
-        &b.pingPong,    &b.pipelined,  &b.eventBurst, &b.eventIdle,   &b.commandToSdk,
-        &b.keypadBurst, &b.keypadIdle, &b.rush.run,   &b.bigRush.run, &b.paced};
+        &b.pingPong,    &b.pipelined,  &b.eventBurst, &b.eventIdle, &b.commandToSdk,
+        &b.keypadBurst, &b.keypadIdle, &b.rush.run,   &b.exams,     &b.paced};
+    for (const RushWindow& rush : b.bigRushes) runs.push_back(&rush.run);
     for (const ListedStart& listed : b.listed) runs.push_back(&listed.run);
     for (const ScaledRun& answers : b.simAnswers) runs.push_back(&answers.run);
     for (const BaselineFigures* f : {&bare, &logged})

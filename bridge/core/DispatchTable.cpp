@@ -21,9 +21,9 @@ struct Groups {
     Group other;
 };
 
-// A configuration or answer-mode handler: a QTVornel member that takes its own
-// copy of the command.
-template <void (QTVornel::*Member)(nlohmann::json)>
+// A configuration or answer-mode handler: a QTVornel member that reads the
+// dispatcher's document.
+template <void (QTVornel::*Member)(const nlohmann::json&)>
 void member(const DispatchRequest& request)
 {
     (request.app->*Member)(request.command);

@@ -60,122 +60,122 @@ public:
                                              unsigned short, const char*, int, int, int, int, int);
 
     // ---- configuration commands: base-station identity and radio
-    void readBaseStationID(nlohmann::json command);
-    void writeBaseStationID(nlohmann::json command);
-    void readBaseStationChannel(nlohmann::json command);
-    void writeBaseStationChannel(nlohmann::json command);
-    void readBaseStationRFPower(nlohmann::json command);
-    void writeBaseStationRFPower(nlohmann::json command);
-    void readBaseStationModel(nlohmann::json command);
-    void readBaseStationHVersion(nlohmann::json command);
-    void readBaseStationSVersion(nlohmann::json command);
-    void readBaseStationSN(nlohmann::json command);
-    void readBaseStationCapacity(nlohmann::json command);
-    void writeBaseStationCapacity(nlohmann::json command);
-    void readConnectBase(nlohmann::json command);
-    void getKeypadOnLine(nlohmann::json command);
+    void readBaseStationID(const nlohmann::json& command);
+    void writeBaseStationID(const nlohmann::json& command);
+    void readBaseStationChannel(const nlohmann::json& command);
+    void writeBaseStationChannel(const nlohmann::json& command);
+    void readBaseStationRFPower(const nlohmann::json& command);
+    void writeBaseStationRFPower(const nlohmann::json& command);
+    void readBaseStationModel(const nlohmann::json& command);
+    void readBaseStationHVersion(const nlohmann::json& command);
+    void readBaseStationSVersion(const nlohmann::json& command);
+    void readBaseStationSN(const nlohmann::json& command);
+    void readBaseStationCapacity(const nlohmann::json& command);
+    void writeBaseStationCapacity(const nlohmann::json& command);
+    void readConnectBase(const nlohmann::json& command);
+    void getKeypadOnLine(const nlohmann::json& command);
 
     // ---- configuration commands: base-station settings
-    void readBaseStationPairMode(nlohmann::json command);
-    void writeBaseStationPairMode(nlohmann::json command);
-    void readPairMode(nlohmann::json command);
-    void writePairMode(nlohmann::json command);
-    void readBaseStationTitle(nlohmann::json command);
-    void writeBaseStationTitle(nlohmann::json command);
-    void writeBaseStationMatchCode(nlohmann::json command);
-    void writeKeypadFeedbackMode(nlohmann::json command);
-    void writeKeypadHandUpMode(nlohmann::json command);
-    void readBasicConfigMode(nlohmann::json command);
-    void writeBasicConfigMode(nlohmann::json command);
-    void readBasicBIC(nlohmann::json command);
-    void writeBasicBIC(nlohmann::json command);
-    void writeBaseStationNameHidden(nlohmann::json command);
-    void writeNFCInfo(nlohmann::json command);
-    void writeKeyboardPauseSleep(nlohmann::json command);
-    void readBaseStationBaseConfig(nlohmann::json command);
-    void writeBaseStationBaseConfig(nlohmann::json command);
+    void readBaseStationPairMode(const nlohmann::json& command);
+    void writeBaseStationPairMode(const nlohmann::json& command);
+    void readPairMode(const nlohmann::json& command);
+    void writePairMode(const nlohmann::json& command);
+    void readBaseStationTitle(const nlohmann::json& command);
+    void writeBaseStationTitle(const nlohmann::json& command);
+    void writeBaseStationMatchCode(const nlohmann::json& command);
+    void writeKeypadFeedbackMode(const nlohmann::json& command);
+    void writeKeypadHandUpMode(const nlohmann::json& command);
+    void readBasicConfigMode(const nlohmann::json& command);
+    void writeBasicConfigMode(const nlohmann::json& command);
+    void readBasicBIC(const nlohmann::json& command);
+    void writeBasicBIC(const nlohmann::json& command);
+    void writeBaseStationNameHidden(const nlohmann::json& command);
+    void writeNFCInfo(const nlohmann::json& command);
+    void writeKeyboardPauseSleep(const nlohmann::json& command);
+    void readBaseStationBaseConfig(const nlohmann::json& command);
+    void writeBaseStationBaseConfig(const nlohmann::json& command);
 
     // ---- configuration commands without device effect
-    void readBaseStationAES(nlohmann::json command);
-    void writeBaseStationAES(nlohmann::json command);
-    void copyBaseStationAES(nlohmann::json command);
-    void readBaseStationClock(nlohmann::json command);
-    void writeBaseStationClock(nlohmann::json command);
-    void readBaseStationTcpIp(nlohmann::json command);
-    void writeBaseStationTcpIp(nlohmann::json command);
-    void writeKeyFSN(nlohmann::json command);
+    void readBaseStationAES(const nlohmann::json& command);
+    void writeBaseStationAES(const nlohmann::json& command);
+    void copyBaseStationAES(const nlohmann::json& command);
+    void readBaseStationClock(const nlohmann::json& command);
+    void writeBaseStationClock(const nlohmann::json& command);
+    void readBaseStationTcpIp(const nlohmann::json& command);
+    void writeBaseStationTcpIp(const nlohmann::json& command);
+    void writeKeyFSN(const nlohmann::json& command);
 
     // ---- configuration commands: keypad parameters
-    void readKeypadAutoPowerOffLevel(nlohmann::json command);
-    void writeKeypadAutoPowerOffLevel(nlohmann::json command);
-    void readKeyboardHeartBeat(nlohmann::json command);
-    void writeKeyboardHeartBeat(nlohmann::json command);
-    void readKeyboardLoginMenu(nlohmann::json command);
-    void writeKeyboardLoginMenu(nlohmann::json command);
-    void readKeyboardAttendanceTimes(nlohmann::json command);
-    void writeKeyboardAttendanceTimes(nlohmann::json command);
-    void readKeyboardAttendancePower(nlohmann::json command);
-    void writeKeyboardAttendancePower(nlohmann::json command);
+    void readKeypadAutoPowerOffLevel(const nlohmann::json& command);
+    void writeKeypadAutoPowerOffLevel(const nlohmann::json& command);
+    void readKeyboardHeartBeat(const nlohmann::json& command);
+    void writeKeyboardHeartBeat(const nlohmann::json& command);
+    void readKeyboardLoginMenu(const nlohmann::json& command);
+    void writeKeyboardLoginMenu(const nlohmann::json& command);
+    void readKeyboardAttendanceTimes(const nlohmann::json& command);
+    void writeKeyboardAttendanceTimes(const nlohmann::json& command);
+    void readKeyboardAttendancePower(const nlohmann::json& command);
+    void writeKeyboardAttendancePower(const nlohmann::json& command);
 
     // ---- configuration commands: keypad texts
-    void writeOneKeypadUserName(nlohmann::json command);
-    void writeKeypadUserName(nlohmann::json command);
-    void writeKeypadDevice(nlohmann::json command);
-    void writeKeyMessage(nlohmann::json command);
-    void writeKeypadFreeTitle(nlohmann::json command);
-    void writeKeypadCustomInfo(nlohmann::json command);
-    void writeKeypadMatchCode(nlohmann::json command);
-    void writeKeypadDate(nlohmann::json command);
-    void writeKeypadFunPromptPreset(nlohmann::json command);
+    void writeOneKeypadUserName(const nlohmann::json& command);
+    void writeKeypadUserName(const nlohmann::json& command);
+    void writeKeypadDevice(const nlohmann::json& command);
+    void writeKeyMessage(const nlohmann::json& command);
+    void writeKeypadFreeTitle(const nlohmann::json& command);
+    void writeKeypadCustomInfo(const nlohmann::json& command);
+    void writeKeypadMatchCode(const nlohmann::json& command);
+    void writeKeypadDate(const nlohmann::json& command);
+    void writeKeypadFunPromptPreset(const nlohmann::json& command);
 
     // ---- configuration commands: white list and keypad lock
-    void readWhiteList(nlohmann::json command);
-    void writeWhiteList(nlohmann::json command);
-    void clearWhiteList(nlohmann::json command);
-    void lockKeypad(nlohmann::json command);
-    void unlockKeypad(nlohmann::json command);
-    void delWhiteList(nlohmann::json command);
-    void addWhiteList(nlohmann::json command);
+    void readWhiteList(const nlohmann::json& command);
+    void writeWhiteList(const nlohmann::json& command);
+    void clearWhiteList(const nlohmann::json& command);
+    void lockKeypad(const nlohmann::json& command);
+    void unlockKeypad(const nlohmann::json& command);
+    void delWhiteList(const nlohmann::json& command);
+    void addWhiteList(const nlohmann::json& command);
 
     // ---- answer modes: choices, rush, text, number, voice and bind
-    void startChoices(nlohmann::json command);
-    void startMulQuestions(nlohmann::json command);
-    void startTrueFalse(nlohmann::json command);
-    void startRushAnswer(nlohmann::json command);
-    void startTextAnswer(nlohmann::json command);
-    void startNumber(nlohmann::json command);
-    void startVoice(nlohmann::json command);
-    void startBind(nlohmann::json command);
+    void startChoices(const nlohmann::json& command);
+    void startMulQuestions(const nlohmann::json& command);
+    void startTrueFalse(const nlohmann::json& command);
+    void startRushAnswer(const nlohmann::json& command);
+    void startTextAnswer(const nlohmann::json& command);
+    void startNumber(const nlohmann::json& command);
+    void startVoice(const nlohmann::json& command);
+    void startBind(const nlohmann::json& command);
 
     // ---- keypad binding and management
-    void removeBind(nlohmann::json command);
-    void backendBind_js(nlohmann::json command);
-    void keyPadAuthorize_js(nlohmann::json command);
-    void SetsubjectName_js(nlohmann::json command);
-    void SetQuestionTypeName_js(nlohmann::json command);
-    void remoteKeyShutdown(nlohmann::json command);
+    void removeBind(const nlohmann::json& command);
+    void backendBind_js(const nlohmann::json& command);
+    void keyPadAuthorize_js(const nlohmann::json& command);
+    void SetsubjectName_js(const nlohmann::json& command);
+    void SetQuestionTypeName_js(const nlohmann::json& command);
+    void remoteKeyShutdown(const nlohmann::json& command);
 
     // ---- base-level test modes
-    void startQuickMatch(nlohmann::json command);
-    void startKeyPadTest(nlohmann::json command);
-    void startKeyPadScan(nlohmann::json command);
-    void startTestMode(nlohmann::json command);
+    void startQuickMatch(const nlohmann::json& command);
+    void startKeyPadTest(const nlohmann::json& command);
+    void startKeyPadScan(const nlohmann::json& command);
+    void startTestMode(const nlohmann::json& command);
 
     // ---- multiple-question exams and their control
-    void startKeyPadMultipleQuestionsTest(nlohmann::json command);
-    void startKeyPadMultipleQuestionsCourse(nlohmann::json command);
-    void startKeyPadMultipleQuestionsSubjective(nlohmann::json command);
-    void continueKeyPadMultipleQuestionsTest(nlohmann::json command);
-    void continueKeyPadMultipleQuestionsCourse(nlohmann::json command);
-    void continueKeyPadMultipleQuestionsSubjective(nlohmann::json command);
-    void pauseKeyPadMultipleQuestions(nlohmann::json command);
-    void okKeyPadMultipleQuestions_json(nlohmann::json command);
-    void copyKeyPadMultipleQuestions(nlohmann::json command);
-    void keyPadFinalSubmit(nlohmann::json command);
+    void startKeyPadMultipleQuestionsTest(const nlohmann::json& command);
+    void startKeyPadMultipleQuestionsCourse(const nlohmann::json& command);
+    void startKeyPadMultipleQuestionsSubjective(const nlohmann::json& command);
+    void continueKeyPadMultipleQuestionsTest(const nlohmann::json& command);
+    void continueKeyPadMultipleQuestionsCourse(const nlohmann::json& command);
+    void continueKeyPadMultipleQuestionsSubjective(const nlohmann::json& command);
+    void pauseKeyPadMultipleQuestions(const nlohmann::json& command);
+    void okKeyPadMultipleQuestions_json(const nlohmann::json& command);
+    void copyKeyPadMultipleQuestions(const nlohmann::json& command);
+    void keyPadFinalSubmit(const nlohmann::json& command);
 
     // ---- custom questions and free question
-    void startKeyPadCustomQuestions(nlohmann::json command);
-    void startFreeQuestion(nlohmann::json command);
+    void startKeyPadCustomQuestions(const nlohmann::json& command);
+    void startFreeQuestion(const nlohmann::json& command);
 
     // ---- settings, written before the workers start and only read afterwards
     WebSocketClientManager* m_WSClient = nullptr;

@@ -32,8 +32,7 @@ std::deque<TxText>& WebS_Tx_Q = leaked<std::deque<TxText>>();
 std::mutex& hMutex_Json_PacketTag = leaked<std::mutex>();
 Json_PacketTag_Type& m_Json_PacketTag = leaked<Json_PacketTag_Type>();
 std::mutex& hMutex_Rx_RushAnswer_List = leaked<std::mutex>();
-std::vector<Rx_RushAnswer_List_Type>& m_Rx_RushAnswer_List =
-    leaked<std::vector<Rx_RushAnswer_List_Type>>();
+RushAnswerList& m_Rx_RushAnswer_List = leaked<RushAnswerList>();
 bool b_Rx_RushAnswer = false;
 std::mutex& hMutex_Web_KeyList_L = leaked<std::mutex>();
 OnLineKeyList& Web_KeyList_L = leaked<OnLineKeyList>();
@@ -263,17 +262,19 @@ void resetRushAnswers()
 
 void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer)
 {
+    bool opensWindow = false;
     {
         std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
         if (b_Rx_RushAnswer) {
             pushTx(std::move(answer.jsonText));
             return;
         }
-        std::vector<Rx_RushAnswer_List_Type>& list = m_Rx_RushAnswer_List;
-        list.insert(std::upper_bound(list.begin(), list.end(), answer, compareByAge),
-                    std::move(answer));
+        opensWindow = m_Rx_RushAnswer_List.empty();
+        // A multiset inserts after the answers of equal time.
+        m_Rx_RushAnswer_List.insert(std::move(answer));
     }
-    rushWake.notify_all();
+    // Only the first answer changes what the release thread waits for.
+    if (opensWindow) rushWake.notify_all();
 }
 
 bool releaseRushAnswers()

@@ -13,6 +13,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,6 +113,16 @@ struct Rx_RushAnswer_List_Type {
 
 bool compareByAge(const Rx_RushAnswer_List_Type& a, const Rx_RushAnswer_List_Type& b);
 
+struct ByAge {
+    bool operator()(const Rx_RushAnswer_List_Type& a, const Rx_RushAnswer_List_Type& b) const
+    {
+        return compareByAge(a, b);
+    }
+};
+// The parked answers in time order. An answer goes in after those of equal
+// time, so equal times keep their arrival order; parking is O(log n).
+using RushAnswerList = std::multiset<Rx_RushAnswer_List_Type, ByAge>;
+
 // FIFO of pending-read kinds with its own mutex.
 class PendingReadQueue {
 public:
@@ -206,7 +217,7 @@ int resolveKeypadBase(const std::string& keySn, int fallbackBaseId);
 
 // ---- rush answers
 extern std::mutex& hMutex_Rx_RushAnswer_List;
-extern std::vector<Rx_RushAnswer_List_Type>& m_Rx_RushAnswer_List;
+extern RushAnswerList& m_Rx_RushAnswer_List;
 extern bool b_Rx_RushAnswer;
 
 // The one reset ("startRushAnswer", a keypad's and the base station's start
@@ -228,7 +239,8 @@ struct RushTiming {
     std::chrono::milliseconds released;    // after the release, until a reset
 };
 // One pass of the release thread: waits as the state asks, releasing at the
-// end of a window. Parking, a reset and shutdown wake it.
+// end of a window. The first answer parked after a reset (or at start), a
+// reset and shutdown wake it; the answers parked after the first do not.
 void rushReleasePass(const RushTiming& timing);
 
 // ---- firmware progress marks

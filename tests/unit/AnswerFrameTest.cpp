@@ -65,8 +65,18 @@ Outcome fanOut(const json& command, const FanOut& how = {})
     return outcome;
 }
 
-// The params of a command {"params": params}.
-cmd::Params paramsOf(const json& params) { return cmd::Params(json{{"params", params}}); }
+// The tip title and the test-mode switch of a command {"params": params}.
+cmd::DeviceText tipTitleOf(const json& params)
+{
+    const json command = {{"params", params}};
+    return answer::tipTitle(cmd::Params(command));
+}
+
+bool testModeOf(const json& params)
+{
+    const json command = {{"params", params}};
+    return answer::testModeOn(cmd::Params(command));
+}
 
 class AnswerFrame : public ::testing::Test {
 protected:
@@ -168,15 +178,16 @@ TEST_F(AnswerFrame, ListedSerialsMustNameOneKeypadUnlessOnlyTheirTextIsUsed)
 
 TEST_F(AnswerFrame, TipTitleIsGbkWithItsByteCountAndRefusedBeyond255)
 {
-    EXPECT_EQ(answer::tipTitle(cmd::Params(json::object())).length, 0);
-    EXPECT_EQ(answer::tipTitle(paramsOf({{"tipTitle", nullptr}})).gbk, "");
-    const cmd::DeviceText chinese = answer::tipTitle(paramsOf({{"tipTitle", "第1题"}}));
+    const json noParams = json::object();
+    EXPECT_EQ(answer::tipTitle(cmd::Params(noParams)).length, 0);
+    EXPECT_EQ(tipTitleOf({{"tipTitle", nullptr}}).gbk, "");
+    const cmd::DeviceText chinese = tipTitleOf({{"tipTitle", "第1题"}});
     EXPECT_EQ(chinese.gbk, "\xB5\xDA"
                            "1\xCC\xE2");
     EXPECT_EQ(chinese.length, 5);
-    EXPECT_EQ(answer::tipTitle(paramsOf({{"tipTitle", std::string(255, 'a')}})).length, 255);
-    EXPECT_THROW(answer::tipTitle(paramsOf({{"tipTitle", std::string(256, 'a')}})), cmd::Rejected);
-    EXPECT_THROW(answer::tipTitle(paramsOf({{"tipTitle", 5}})), std::exception);
+    EXPECT_EQ(tipTitleOf({{"tipTitle", std::string(255, 'a')}}).length, 255);
+    EXPECT_THROW(tipTitleOf({{"tipTitle", std::string(256, 'a')}}), cmd::Rejected);
+    EXPECT_THROW(tipTitleOf({{"tipTitle", 5}}), std::exception);
 }
 
 TEST_F(AnswerFrame, TestModeOnlyForTheExactText1)
@@ -189,8 +200,8 @@ TEST_F(AnswerFrame, TestModeOnlyForTheExactText1)
         {{{"testMode", "01"}}, false},    {{{"testMode", "true"}}, false},
         {{{"testMode", nullptr}}, false}, {json::object(), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(answer::testModeOn(paramsOf(c.params)), c.on) << c.params;
-    EXPECT_THROW(answer::testModeOn(paramsOf({{"testMode", 1}})), std::exception);
+    for (const Case& c : cases) EXPECT_EQ(testModeOf(c.params), c.on) << c.params;
+    EXPECT_THROW(testModeOf({{"testMode", 1}}), std::exception);
 }
 
 TEST_F(AnswerFrame, ErrorRuleAndKeypadStateEvent)

@@ -42,8 +42,10 @@ TEST(RequestReader, ParametersAreTextsOfParams)
     EXPECT_EQ(cmd::Params(command).text("value"), "abc");
     EXPECT_ANY_THROW(cmd::Params(command).text("n"));
     EXPECT_ANY_THROW(cmd::Params(command).text("missing"));
-    EXPECT_ANY_THROW(cmd::Params(json{{"params", json::array({"value"})}}).text("value"));
-    EXPECT_ANY_THROW(cmd::Params(json::object()).text("value"));
+    const json listed = {{"params", json::array({"value"})}};
+    EXPECT_ANY_THROW(cmd::Params(listed).text("value"));
+    const json none = json::object();
+    EXPECT_ANY_THROW(cmd::Params(none).text("value"));
 }
 
 TEST(RequestReader, IntegerParametersAreCutToTheSdkWidth)

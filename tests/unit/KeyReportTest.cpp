@@ -270,8 +270,8 @@ TEST_F(KeypadReports, RushAnswersAreParkedWhileCollectingAndQueuedOnceReleased)
     const std::string rush =
         withSn("answerRushAnswer", R"("keyBattery":"d","keyNS":"e","keyValue":"b","time":"2.500")",
                "startRushAnswer_Tag");
-    EXPECT_EQ(m_Rx_RushAnswer_List[0].time, kTime);
-    EXPECT_EQ(m_Rx_RushAnswer_List[0].jsonText, rush);
+    EXPECT_EQ(m_Rx_RushAnswer_List.begin()->time, kTime);
+    EXPECT_EQ(m_Rx_RushAnswer_List.begin()->jsonText, rush);
 
     QTVornel::KeyEventCallBackFunc(kBase, kKeySn, 1.2345f, 13, 0, "x,\xff");
     EXPECT_EQ(m_Rx_RushAnswer_List.size(), 1u) << "an answer that cannot be sent is not parked";

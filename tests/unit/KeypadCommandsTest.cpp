@@ -211,7 +211,8 @@ TEST(KeypadEntries, OptionalMembersCountNullAsAbsentAndMustOtherwiseBeTexts)
     EXPECT_EQ(members.optionalText("gone"), std::nullopt);
     EXPECT_EQ(members.optionalText("missing"), std::nullopt);
     EXPECT_THROW(members.optionalText("number"), std::exception);
-    EXPECT_THROW(cmd::Members(json("12")).optionalText("keySn"), std::exception);
+    const json text = "12";
+    EXPECT_THROW(cmd::Members(text).optionalText("keySn"), std::exception);
     EXPECT_THROW(members.text("missing"), std::exception);
     EXPECT_THROW(members.text("number"), std::exception);
 }
@@ -256,10 +257,14 @@ TEST(KeypadStateEvent, CarriesTheSerialOnlyWhenOneIsGiven)
 
 TEST(WhiteListText, JoinsSerialsInOrderLeavingOutZero)
 {
-    auto entries = [](std::vector<std::string> serials) {
-        std::vector<json> list;
-        for (const std::string& sn : serials) list.push_back({{"keySn", sn}});
-        return list;
+    auto serials = [](const std::vector<std::string>& texts) {
+        std::vector<json> items;
+        for (const std::string& sn : texts) items.push_back({{"keySn", sn}});
+        return items;
+    };
+    // Entries that point into items.
+    auto entriesOf = [](const std::vector<json>& items) {
+        return cmd::Entries(items.begin(), items.end());
     };
     const struct {
         std::vector<std::string> serials;
@@ -271,10 +276,16 @@ TEST(WhiteListText, JoinsSerialsInOrderLeavingOutZero)
         {{}, ""},
         {{"18446744073709551615"}, "18446744073709551615"},
     };
-    for (const auto& c : cases) EXPECT_EQ(config::whiteListText(entries(c.serials)), c.text);
-
-    for (const char* refused : {"12ab", "ab", " 5", "", "18446744073709551616", "-1"})
-        EXPECT_THROW(config::whiteListText(entries({"5", refused})), cmd::Rejected) << refused;
-    EXPECT_THROW(config::whiteListText({json{{"keySn", 5}}}), std::exception);
-    EXPECT_THROW(config::whiteListText({json{{"other", "5"}}}), std::exception);
+    for (const auto& c : cases) {
+        const std::vector<json> items = serials(c.serials);
+        EXPECT_EQ(config::whiteListText(entriesOf(items)), c.text);
+    }
+    for (const char* refused : {"12ab", "ab", " 5", "", "18446744073709551616", "-1"}) {
+        const std::vector<json> items = serials({"5", refused});
+        EXPECT_THROW(config::whiteListText(entriesOf(items)), cmd::Rejected) << refused;
+    }
+    for (const json& bad : {json{{"keySn", 5}}, json{{"other", "5"}}}) {
+        const std::vector<json> items = {bad};
+        EXPECT_THROW(config::whiteListText(entriesOf(items)), std::exception) << bad.dump();
+    }
 }

@@ -224,7 +224,8 @@ TEST(ReaderParams, MissingOrNullParamsReadAsEmptyObject)
 TEST(ReaderParams, ParamsThatIsNotAnObjectFailsOnAnyKey)
 {
     for (const json& value : {json::array({"1"}), json("1"), json(1)}) {
-        const Params params(json{{"params", value}});
+        const json command = {{"params", value}};
+        const Params params(command);
         EXPECT_THROW(params.has("value"), std::exception) << value.dump();
         EXPECT_THROW(params.text("value"), std::exception) << value.dump();
     }
@@ -232,7 +233,8 @@ TEST(ReaderParams, ParamsThatIsNotAnObjectFailsOnAnyKey)
 
 TEST(ReaderParams, OptionalKeysCountNullAsAbsentAndRequiredKeysMustBeTexts)
 {
-    const Params params(json{{"params", {{"a", nullptr}, {"b", 5}, {"c", "7"}}}});
+    const json command = {{"params", {{"a", nullptr}, {"b", 5}, {"c", "7"}}}};
+    const Params params(command);
     EXPECT_FALSE(params.has("a"));
     EXPECT_TRUE(params.has("b"));
     EXPECT_THROW(params.text("b"), json::type_error);
@@ -260,7 +262,8 @@ TEST(ReaderParams, DecimalTextsReadAsAtoiSaturatedThenCut)
         {"-99999999999", std::numeric_limits<int>::min(), 0, 0},
     };
     for (const Case& c : cases) {
-        const Params params(json{{"params", {{"v", c.text}}}});
+        const json command = {{"params", {{"v", c.text}}}};
+        const Params params(command);
         EXPECT_EQ(params.integer("v"), c.integer) << c.text;
         EXPECT_EQ(params.byte("v"), c.byte) << c.text;
         EXPECT_EQ(params.word("v"), c.word) << c.text;
@@ -276,7 +279,8 @@ TEST(ReaderParams, RangedRejectsOutsideTheBounds)
     const Case cases[] = {{"0", false},   {"1", true},   {"255", true},
                           {"256", false}, {"-1", false}, {"99999999999", false}};
     for (const Case& c : cases) {
-        const Params params(json{{"params", {{"v", c.text}}}});
+        const json command = {{"params", {{"v", c.text}}}};
+        const Params params(command);
         if (c.accepted)
             EXPECT_EQ(params.ranged("v", 1, 255), std::atoi(c.text)) << c.text;
         else
@@ -438,8 +442,8 @@ TEST(ReaderKeypads, ListsCountByTheirShapeAndOnlyArraysHaveEntries)
         }
     }
     const json second = {{"keySn", "2"}};
-    EXPECT_EQ(cmd::KeypadList(json{{"keySnList", {json::object(), second}}}, "keySnList").entry(1),
-              second);
+    const json holder = {{"keySnList", {json::object(), second}}};
+    EXPECT_EQ(cmd::KeypadList(holder, "keySnList").entry(1), second);
 }
 
 TEST(ReaderKeypads, SerialsThatNameNoSingleKeypadAreRejected)

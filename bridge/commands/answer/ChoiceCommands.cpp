@@ -36,7 +36,7 @@ void startChoiceEvents(const json& command, const ChoiceStart& s)
 }
 }  // namespace
 
-void QTVornel::startChoices(nlohmann::json command)
+void QTVornel::startChoices(const nlohmann::json& command)
 {
     answer::run(command, {0xF0068, &T::startChoices_Tag}, [&] {
         const cmd::Params params(command);
@@ -53,7 +53,7 @@ void QTVornel::startChoices(nlohmann::json command)
     });
 }
 
-void QTVornel::startMulQuestions(nlohmann::json command)
+void QTVornel::startMulQuestions(const nlohmann::json& command)
 {
     answer::run(command, {0xF0111, &T::startMulQuestions_Tag}, [&] {
         const cmd::Params params(command);
@@ -71,7 +71,7 @@ void QTVornel::startMulQuestions(nlohmann::json command)
     });
 }
 
-void QTVornel::startTrueFalse(nlohmann::json command)
+void QTVornel::startTrueFalse(const nlohmann::json& command)
 {
     answer::run(command, {0xF0069, &T::startTrueFalse_Tag}, [&] {
         const cmd::Params params(command);

@@ -27,32 +27,32 @@ void examCommand(const json& command, ExamKind kind, ExamRequest request)
 }
 }  // namespace
 
-void QTVornel::startKeyPadMultipleQuestionsTest(nlohmann::json command)
+void QTVornel::startKeyPadMultipleQuestionsTest(const nlohmann::json& command)
 {
     examCommand(command, ExamKind::Test, Start_Multiple_Questions_Event);
 }
 
-void QTVornel::continueKeyPadMultipleQuestionsTest(nlohmann::json command)
+void QTVornel::continueKeyPadMultipleQuestionsTest(const nlohmann::json& command)
 {
     examCommand(command, ExamKind::Test, Continue_Multiple_Questions_Event);
 }
 
-void QTVornel::startKeyPadMultipleQuestionsCourse(nlohmann::json command)
+void QTVornel::startKeyPadMultipleQuestionsCourse(const nlohmann::json& command)
 {
     examCommand(command, ExamKind::Course, Start_Multiple_Questions_Event);
 }
 
-void QTVornel::continueKeyPadMultipleQuestionsCourse(nlohmann::json command)
+void QTVornel::continueKeyPadMultipleQuestionsCourse(const nlohmann::json& command)
 {
     examCommand(command, ExamKind::Course, Continue_Multiple_Questions_Event);
 }
 
-void QTVornel::startKeyPadMultipleQuestionsSubjective(nlohmann::json command)
+void QTVornel::startKeyPadMultipleQuestionsSubjective(const nlohmann::json& command)
 {
     examCommand(command, ExamKind::Subjective, Start_Multiple_Questions_Event);
 }
 
-void QTVornel::continueKeyPadMultipleQuestionsSubjective(nlohmann::json command)
+void QTVornel::continueKeyPadMultipleQuestionsSubjective(const nlohmann::json& command)
 {
     examCommand(command, ExamKind::Subjective, Continue_Multiple_Questions_Event);
 }

@@ -16,7 +16,7 @@ using T = Json_PacketTag_Type;
 constexpr int kCopyReserved = 0;
 }  // namespace
 
-void QTVornel::pauseKeyPadMultipleQuestions(nlohmann::json command)
+void QTVornel::pauseKeyPadMultipleQuestions(const nlohmann::json& command)
 {
     const answer::Command frame{0xF0086, &T::pauseKeyPadMultipleQuestions_Tag,
                                 answer::ErrorEvent::Own, answer::BaseIdRead::BeforeTag};
@@ -24,7 +24,7 @@ void QTVornel::pauseKeyPadMultipleQuestions(nlohmann::json command)
                 [&] { Pause_Multiple_Questions_Event(answer::baseByteOf(command)); });
 }
 
-void QTVornel::okKeyPadMultipleQuestions_json(nlohmann::json command)
+void QTVornel::okKeyPadMultipleQuestions_json(const nlohmann::json& command)
 {
     answer::run(command, {0xF0089, &T::keyPadMultipleQuestions_Tag}, [&] {
         const uint8_t base = answer::baseByteOf(command);
@@ -35,7 +35,7 @@ void QTVornel::okKeyPadMultipleQuestions_json(nlohmann::json command)
     });
 }
 
-void QTVornel::copyKeyPadMultipleQuestions(nlohmann::json command)
+void QTVornel::copyKeyPadMultipleQuestions(const nlohmann::json& command)
 {
     answer::run(command, {0xF0090, &T::keyPadMultipleQuestions_Tag}, [&] {
         const uint8_t base = answer::baseByteOf(command);
@@ -49,7 +49,7 @@ void QTVornel::copyKeyPadMultipleQuestions(nlohmann::json command)
     });
 }
 
-void QTVornel::keyPadFinalSubmit(nlohmann::json command)
+void QTVornel::keyPadFinalSubmit(const nlohmann::json& command)
 {
     answer::run(command, {0xF0118, &T::keyPadMultipleQuestions_Tag}, [&] {
         const uint8_t code = answer::submitCode(cmd::Params(command).integer("commitok"));

@@ -67,7 +67,7 @@ void everyKeypadOrListed(const json& command, const char* fun, PacketTagSlot slo
 }
 }  // namespace
 
-void QTVornel::removeBind(nlohmann::json command)
+void QTVornel::removeBind(const nlohmann::json& command)
 {
     // No error event of its own: every failure reaches the dispatcher's "10001".
     const PacketTagSlot slot = &T::removeBind_Tag;
@@ -79,7 +79,7 @@ void QTVornel::removeBind(nlohmann::json command)
     });
 }
 
-void QTVornel::remoteKeyShutdown(nlohmann::json command)
+void QTVornel::remoteKeyShutdown(const nlohmann::json& command)
 {
     // "baseId" is never read: a keypad not on line is addressed through base 0.
     const PacketTagSlot slot = &T::remoteKeyShutdown_Tag;
@@ -90,22 +90,22 @@ void QTVornel::remoteKeyShutdown(nlohmann::json command)
     });
 }
 
-void QTVornel::backendBind_js(nlohmann::json command)
+void QTVornel::backendBind_js(const nlohmann::json& command)
 {
     keypadByteCommand(command, {0xF0119, &T::backendBind_Tag}, "mode", ::backendBind);
 }
 
-void QTVornel::keyPadAuthorize_js(nlohmann::json command)
+void QTVornel::keyPadAuthorize_js(const nlohmann::json& command)
 {
     keypadByteCommand(command, {0xF0120, &T::backendBind_Tag}, "authorize", KeyPadAuthorize);
 }
 
-void QTVornel::SetsubjectName_js(nlohmann::json command)
+void QTVornel::SetsubjectName_js(const nlohmann::json& command)
 {
     keypadNameCommand(command, &T::setSubjectName_Tag, 9, SetsubjectName);
 }
 
-void QTVornel::SetQuestionTypeName_js(nlohmann::json command)
+void QTVornel::SetQuestionTypeName_js(const nlohmann::json& command)
 {
     keypadNameCommand(command, &T::setSubjectName_Tag, 6, SetQuestionTypeName);
 }

@@ -6,7 +6,7 @@
 #include "commands/answer/QuestionShapes.h"
 #include "core/QTVornel.h"
 
-void QTVornel::startKeyPadCustomQuestions(nlohmann::json command)
+void QTVornel::startKeyPadCustomQuestions(const nlohmann::json& command)
 {
     answer::run(command, {0xF0101, &Json_PacketTag_Type::startKeyPadCustomQuestions_Tag}, [&] {
         answer::baseByteOf(command);  // checked, not used
@@ -14,7 +14,7 @@ void QTVornel::startKeyPadCustomQuestions(nlohmann::json command)
     });
 }
 
-void QTVornel::startFreeQuestion(nlohmann::json command)
+void QTVornel::startFreeQuestion(const nlohmann::json& command)
 {
     answer::run(command, {0xF0104, &Json_PacketTag_Type::startFreeQuestion_Tag}, [&] {
         answer::baseIdOf(command);  // checked, not used

@@ -25,7 +25,7 @@ constexpr int kTextMode = 1;
 constexpr int kTextReserved = 0;
 }  // namespace
 
-void QTVornel::startRushAnswer(nlohmann::json command)
+void QTVornel::startRushAnswer(const nlohmann::json& command)
 {
     answer::run(command, {0xF0070, &T::startRushAnswer_Tag}, [&] {
         const cmd::Params params(command);
@@ -52,7 +52,7 @@ void QTVornel::startRushAnswer(nlohmann::json command)
     });
 }
 
-void QTVornel::startTextAnswer(nlohmann::json command)
+void QTVornel::startTextAnswer(const nlohmann::json& command)
 {
     answer::run(command, {0xF0081, &T::startTextAnswer_Tag}, [&] {
         const cmd::Params params(command);
@@ -66,7 +66,7 @@ void QTVornel::startTextAnswer(nlohmann::json command)
     });
 }
 
-void QTVornel::startNumber(nlohmann::json command)
+void QTVornel::startNumber(const nlohmann::json& command)
 {
     answer::run(command, {0xF0071, &T::startNumber_Tag}, [&] {
         const cmd::Params params(command);

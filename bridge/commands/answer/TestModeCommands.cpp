@@ -17,7 +17,7 @@ using T = Json_PacketTag_Type;
 constexpr uint8_t kScanMode = 1;  // MockTest_Event mode of the keypad scan
 }  // namespace
 
-void QTVornel::startQuickMatch(nlohmann::json command)
+void QTVornel::startQuickMatch(const nlohmann::json& command)
 {
     const PacketTagSlot slot = &T::startQuickMatch_Tag;
     answer::run(command, {0xF0112, slot}, [&] {
@@ -31,7 +31,7 @@ void QTVornel::startQuickMatch(nlohmann::json command)
     });
 }
 
-void QTVornel::startKeyPadTest(nlohmann::json command)
+void QTVornel::startKeyPadTest(const nlohmann::json& command)
 {
     const PacketTagSlot slot = &T::startKeyPadTest_Tag;
     answer::run(command, {0xF0113, slot}, [&] {
@@ -58,13 +58,13 @@ void QTVornel::startKeyPadTest(nlohmann::json command)
     });
 }
 
-void QTVornel::startKeyPadScan(nlohmann::json command)
+void QTVornel::startKeyPadScan(const nlohmann::json& command)
 {
     answer::run(command, {0xF0113, &T::startKeyPadTest_Tag},
                 [&] { MockTest_Event(cmd::low8(answer::baseIdOf(command)), kScanMode, 0, 0); });
 }
 
-void QTVornel::startTestMode(nlohmann::json command)
+void QTVornel::startTestMode(const nlohmann::json& command)
 {
     answer::run(command, {0xF0098, &T::startTestMode_Tag}, [&] {
         const uint8_t base = cmd::low8(answer::baseIdOf(command));

@@ -17,7 +17,7 @@ constexpr int kBindReserved = 0;
 constexpr int kBindKeyCount = 10;
 }  // namespace
 
-void QTVornel::startVoice(nlohmann::json command)
+void QTVornel::startVoice(const nlohmann::json& command)
 {
     const PacketTagSlot slot = &T::startVoice_Tag;
     answer::run(command, {0xF0110, slot}, [&] {
@@ -40,7 +40,7 @@ void QTVornel::startVoice(nlohmann::json command)
     });
 }
 
-void QTVornel::startBind(nlohmann::json command)
+void QTVornel::startBind(const nlohmann::json& command)
 {
     answer::run(command, {0xF0072, &T::startBind_Tag}, [&] {
         const cmd::Params params(command);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include <QString>
 
@@ -64,16 +65,15 @@ int checkRange(int value, unsigned low, unsigned high)
 
 // ---------------------------------------------------------------- members
 
-Members::Members(json object) : m_object(std::move(object)) {}
-
+// Keys are looked up as views, with no text built for them.
 bool Members::has(const char* key) const
 {
-    if (!m_object.is_object()) throw std::invalid_argument("not a JSON object");
-    const auto found = m_object.find(key);
-    return found != m_object.end() && !found->is_null();
+    if (!m_object->is_object()) throw std::invalid_argument("not a JSON object");
+    const auto found = m_object->find(std::string_view(key));
+    return found != m_object->end() && !found->is_null();
 }
 
-const json& Members::at(const char* key) const { return m_object.at(key); }
+const json& Members::at(const char* key) const { return m_object->at(std::string_view(key)); }
 
 std::string Members::text(const char* key) const { return at(key).get<std::string>(); }
 
@@ -95,10 +95,11 @@ int Members::ranged(const char* key, unsigned low, unsigned high) const
 }
 
 namespace {
-json paramsOf(const json& command)
+const json& paramsOf(const json& command)
 {
+    static const json noMembers = json::object();
     const json& params = memberOrNull(command, "params");
-    return params.is_null() ? json::object() : params;
+    return params.is_null() ? noMembers : params;
 }
 }  // namespace
 
@@ -145,24 +146,25 @@ uint16_t hexWord(const std::string& text)
 
 // ---------------------------------------------------------------- keypads
 
-KeypadList::KeypadList(const json& holder, const char* key) : m_list(memberOrNull(holder, key)) {}
+KeypadList::KeypadList(const json& holder, const char* key) : m_list(&memberOrNull(holder, key)) {}
 
 size_t KeypadList::count() const
 {
-    if (m_list.is_null()) return 0;
-    if (m_list.is_array() || m_list.is_object()) return m_list.size();
+    if (m_list->is_null()) return 0;
+    if (m_list->is_array() || m_list->is_object()) return m_list->size();
     return 1;
 }
 
 const json& KeypadList::entry(size_t index) const
 {
-    if (!m_list.is_array()) throw std::invalid_argument("keypad list cannot be addressed by index");
-    return m_list.at(index);
+    if (!m_list->is_array())
+        throw std::invalid_argument("keypad list cannot be addressed by index");
+    return m_list->at(index);
 }
 
-std::vector<json> KeypadList::entries() const
+Entries KeypadList::entries() const
 {
-    std::vector<json> all;
+    Entries all;
     for (size_t i = 0, n = count(); i < n; ++i) all.push_back(entry(i));
     return all;
 }

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,10 +109,12 @@ int checkRange(int value, unsigned low, unsigned high);
 // ================================================================ members
 
 // The members of one JSON object: "params", or one entry of a keypad list.
-// Reading a key of a value that is not an object throws.
+// Reading a key of a value that is not an object throws. It reads the object
+// in place, so the object must outlive it.
 class Members {
 public:
-    explicit Members(json object);
+    explicit Members(const json& object) : m_object(&object) {}
+    explicit Members(json&&) = delete;
 
     // Present and not null.
     bool has(const char* key) const;
@@ -131,18 +134,19 @@ public:
     // integer(key) checked as checkRange does.
     int ranged(const char* key, unsigned low, unsigned high) const;
 
-    const json& value() const { return m_object; }
+    const json& value() const { return *m_object; }
 
 private:
-    json m_object;
+    const json* m_object;
 };
 
-// A copy of the command's "params": missing or null reads as an object
+// The command's "params", read in place: missing or null reads as an object
 // without members (so its required keys are missing); present but not an
 // object, every key read from it throws.
 class Params : public Members {
 public:
     explicit Params(const json& command);
+    explicit Params(json&&) = delete;
 };
 
 // ================================================================ device texts
@@ -184,11 +188,15 @@ uint16_t hexWord(const std::string& text);
 
 // ================================================================ keypads
 
-// A copy of a keypad list: holder[key], where holder is the command (its
+// Entries of a JSON array, read in place.
+using Entries = std::vector<std::reference_wrapper<const json>>;
+
+// A keypad list read in place: holder[key], where holder is the command (its
 // "keySnList") or its "params" (commands that carry the list there).
 class KeypadList {
 public:
     KeypadList(const json& holder, const char* key);
+    KeypadList(json&&, const char*) = delete;
 
     // 0 when missing or null, the members of an object, the elements of an
     // array, 1 for a text, number or boolean. Below 1 a command makes its
@@ -199,10 +207,10 @@ public:
     const json& entry(size_t index) const;
     // entry(0) to entry(count() - 1): the whole list, or the failure of its
     // first element when it cannot be addressed by index.
-    std::vector<json> entries() const;
+    Entries entries() const;
 
 private:
-    json m_list;
+    const json* m_list;
 };
 
 // entry[key] (a JSON string) as one keypad's serial, by parseKeySn: all

@@ -87,7 +87,7 @@ int scanSeconds(const json& times)
 }
 }  // namespace
 
-void QTVornel::readBaseStationID(json command)
+void QTVornel::readBaseStationID(const json& command)
 {
     cmd::run(command, {funid::kIdChannelPower, &Tags::baseStationID_Tag}, [](int baseId) {
         const uint8_t base = low8(baseId);
@@ -96,7 +96,7 @@ void QTVornel::readBaseStationID(json command)
     });
 }
 
-void QTVornel::writeBaseStationID(json command)
+void QTVornel::writeBaseStationID(const json& command)
 {
     cmd::run(command, {0xF0005, &Tags::baseStationID_Tag}, [&](int) {
         const Params params(command);
@@ -106,13 +106,13 @@ void QTVornel::writeBaseStationID(json command)
     });
 }
 
-void QTVornel::readBaseStationChannel(json command)
+void QTVornel::readBaseStationChannel(const json& command)
 {
     config::simpleRead(command, {funid::kIdChannelPower, &Tags::baseStationChannel_Tag}, GetDevCHAN,
                        BaseId_Ch_RFPwr_Q, kChannelKind);
 }
 
-void QTVornel::writeBaseStationChannel(json command)
+void QTVornel::writeBaseStationChannel(const json& command)
 {
     cmd::run(command, {0xF0003, &Tags::baseStationChannel_Tag}, [&](int baseId) {
         const Channels channels = channelsOf(Params(command));
@@ -121,13 +121,13 @@ void QTVornel::writeBaseStationChannel(json command)
     });
 }
 
-void QTVornel::readBaseStationRFPower(json command)
+void QTVornel::readBaseStationRFPower(const json& command)
 {
     config::simpleRead(command, {funid::kIdChannelPower, &Tags::baseStationRFPower_Tag},
                        GetDevRFPWR, BaseId_Ch_RFPwr_Q, kRFPowerKind);
 }
 
-void QTVornel::writeBaseStationRFPower(json command)
+void QTVornel::writeBaseStationRFPower(const json& command)
 {
     cmd::run(command, {0xF0023, &Tags::baseStationRFPower_Tag}, [&](int baseId) {
         const uint8_t value = Params(command).byte("value");
@@ -135,36 +135,36 @@ void QTVornel::writeBaseStationRFPower(json command)
     });
 }
 
-void QTVornel::readBaseStationModel(json command)
+void QTVornel::readBaseStationModel(const json& command)
 {
     config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationModel_Tag},
                        GetDevBaseModel, BaseMode_Ver_SN_Q, kModelKind);
 }
 
-void QTVornel::readBaseStationHVersion(json command)
+void QTVornel::readBaseStationHVersion(const json& command)
 {
     config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationHVersion_Tag},
                        GetDevBaseVer, BaseMode_Ver_SN_Q, kHVersionKind);
 }
 
-void QTVornel::readBaseStationSVersion(json command)
+void QTVornel::readBaseStationSVersion(const json& command)
 {
     config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationSVersion_Tag},
                        GetDevBaseVer, BaseMode_Ver_SN_Q, kSVersionKind);
 }
 
-void QTVornel::readBaseStationSN(json command)
+void QTVornel::readBaseStationSN(const json& command)
 {
     config::simpleRead(command, {funid::kModelVersionSerial, &Tags::readBaseStationSN_Tag},
                        GetDevBaseSn, BaseMode_Ver_SN_Q, kSerialKind);
 }
 
-void QTVornel::readBaseStationCapacity(json command)
+void QTVornel::readBaseStationCapacity(const json& command)
 {
     config::simpleRead(command, {0xF0018, &Tags::baseStationCapacity_Tag}, GetDevKPNUMS);
 }
 
-void QTVornel::writeBaseStationCapacity(json command)
+void QTVornel::writeBaseStationCapacity(const json& command)
 {
     cmd::run(command, {0xF0019, &Tags::baseStationCapacity_Tag}, [&](int baseId) {
         const Params params(command);
@@ -174,7 +174,7 @@ void QTVornel::writeBaseStationCapacity(json command)
     });
 }
 
-void QTVornel::readConnectBase(json command)
+void QTVornel::readConnectBase(const json& command)
 {
     const Handler handler{0xF0001, &Tags::readConnectBase_Tag, cmd::Start::TagIfPresent,
                           cmd::ErrorTag::Slot};
@@ -185,7 +185,7 @@ void QTVornel::readConnectBase(json command)
     });
 }
 
-void QTVornel::getKeypadOnLine(json command)
+void QTVornel::getKeypadOnLine(const json& command)
 {
     const Handler handler{0xF0076, &Tags::getKeypadOnLine_Tag, cmd::Start::TagOnly};
     cmd::run(command, handler, [&](int) {

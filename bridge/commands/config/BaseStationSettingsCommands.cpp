@@ -62,13 +62,13 @@ void sendNfcCode(uint8_t base, const std::string& matchCode)
 }
 }  // namespace
 
-void QTVornel::readBaseStationPairMode(json command)
+void QTVornel::readBaseStationPairMode(const json& command)
 {
     config::simpleRead(command, kPairMode, GetDevPairMode, BasePairMode_Nmae_Q,
                        kBaseStationPairModeKind);
 }
 
-void QTVornel::writeBaseStationPairMode(json command)
+void QTVornel::writeBaseStationPairMode(const json& command)
 {
     cmd::run(command, kPairMode, [&](int baseId) {
         const uint8_t mode = baseStationPairMode(Params(command).byte("value"));
@@ -77,12 +77,12 @@ void QTVornel::writeBaseStationPairMode(json command)
     });
 }
 
-void QTVornel::readPairMode(json command)
+void QTVornel::readPairMode(const json& command)
 {
     config::simpleRead(command, kPairMode, GetDevPairMode, BasePairMode_Nmae_Q, kPairModeKind);
 }
 
-void QTVornel::writePairMode(json command)
+void QTVornel::writePairMode(const json& command)
 {
     cmd::run(command, kPairMode, [&](int baseId) {
         const uint8_t mode = Params(command).byte("value");
@@ -90,12 +90,12 @@ void QTVornel::writePairMode(json command)
     });
 }
 
-void QTVornel::readBaseStationTitle(json command)
+void QTVornel::readBaseStationTitle(const json& command)
 {
     config::simpleRead(command, kTitle, GetDevNmae, BasePairMode_Nmae_Q, kTitleKind);
 }
 
-void QTVornel::writeBaseStationTitle(json command)
+void QTVornel::writeBaseStationTitle(const json& command)
 {
     cmd::run(command, kTitle, [&](int baseId) {
         const auto title = cmd::deviceText(Params(command).text("value"), cmd::Length::WithNul);
@@ -104,7 +104,7 @@ void QTVornel::writeBaseStationTitle(json command)
     });
 }
 
-void QTVornel::writeBaseStationMatchCode(json command)
+void QTVornel::writeBaseStationMatchCode(const json& command)
 {
     cmd::run(command, {0xF0011, &Tags::baseStationMatchCode_Tag}, [&](int baseId) {
         const auto code = cmd::hexCode(Params(command).text("value"));
@@ -112,7 +112,7 @@ void QTVornel::writeBaseStationMatchCode(json command)
     });
 }
 
-void QTVornel::writeKeypadFeedbackMode(json command)
+void QTVornel::writeKeypadFeedbackMode(const json& command)
 {
     cmd::run(command, kFeedbackMode, [&](int baseId) {
         const Params params(command);
@@ -122,7 +122,7 @@ void QTVornel::writeKeypadFeedbackMode(json command)
     });
 }
 
-void QTVornel::writeKeypadHandUpMode(json command)
+void QTVornel::writeKeypadHandUpMode(const json& command)
 {
     cmd::run(command, kFeedbackMode, [&](int baseId) {
         const int value = Params(command).ranged("value", 0, 1);
@@ -130,12 +130,12 @@ void QTVornel::writeKeypadHandUpMode(json command)
     });
 }
 
-void QTVornel::readBasicConfigMode(json command)
+void QTVornel::readBasicConfigMode(const json& command)
 {
     config::simpleRead(command, kBasicConfigMode, GetBasicConfigMode);
 }
 
-void QTVornel::writeBasicConfigMode(json command)
+void QTVornel::writeBasicConfigMode(const json& command)
 {
     cmd::run(command, kBasicConfigMode, [&](int baseId) {
         const Params params(command);
@@ -145,12 +145,12 @@ void QTVornel::writeBasicConfigMode(json command)
     });
 }
 
-void QTVornel::readBasicBIC(json command)
+void QTVornel::readBasicBIC(const json& command)
 {
     config::simpleRead(command, kBasicBicPid, GetBasicRFBIC);
 }
 
-void QTVornel::writeBasicBIC(json command)
+void QTVornel::writeBasicBIC(const json& command)
 {
     cmd::run(command, kBasicBicPid, [&](int baseId) {
         const Params params(command);
@@ -160,7 +160,7 @@ void QTVornel::writeBasicBIC(json command)
     });
 }
 
-void QTVornel::writeBaseStationNameHidden(json command)
+void QTVornel::writeBaseStationNameHidden(const json& command)
 {
     const Handler handler{0xF0033, &Tags::baseStationNameHidden_Tag, Start::TagThenBase,
                           ErrorTag::Slot};
@@ -170,7 +170,7 @@ void QTVornel::writeBaseStationNameHidden(json command)
     });
 }
 
-void QTVornel::writeNFCInfo(json command)
+void QTVornel::writeNFCInfo(const json& command)
 {
     cmd::run(command, {0xF0083, &Tags::writeNFCInfo_Tag}, [&](int baseId) {
         const Params params(command);
@@ -183,7 +183,7 @@ void QTVornel::writeNFCInfo(json command)
     });
 }
 
-void QTVornel::writeKeyboardPauseSleep(json command)
+void QTVornel::writeKeyboardPauseSleep(const json& command)
 {
     cmd::run(command, {0xF0097, &Tags::writeKeyboardPauseSleep_Tag}, [&](int baseId) {
         Params(command).text("value");  // required as a text; its content is not sent
@@ -191,12 +191,12 @@ void QTVornel::writeKeyboardPauseSleep(json command)
     });
 }
 
-void QTVornel::readBaseStationBaseConfig(json command)
+void QTVornel::readBaseStationBaseConfig(const json& command)
 {
     config::simpleRead(command, kBaseConfig, GetBasicSet);
 }
 
-void QTVornel::writeBaseStationBaseConfig(json command)
+void QTVornel::writeBaseStationBaseConfig(const json& command)
 {
     cmd::run(command, kBaseConfig, [&](int baseId) {
         const Params params(command);

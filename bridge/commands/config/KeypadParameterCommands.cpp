@@ -109,52 +109,52 @@ void writeKeypadParameter(const json& command, KeypadParameter parameter)
 
 using config::KeypadParameter;
 
-void QTVornel::readKeypadAutoPowerOffLevel(nlohmann::json command)
+void QTVornel::readKeypadAutoPowerOffLevel(const nlohmann::json& command)
 {
     config::readKeypadParameter(command, KeypadParameter::AutoPowerOffLevel);
 }
 
-void QTVornel::writeKeypadAutoPowerOffLevel(nlohmann::json command)
+void QTVornel::writeKeypadAutoPowerOffLevel(const nlohmann::json& command)
 {
     config::writeKeypadParameter(command, KeypadParameter::AutoPowerOffLevel);
 }
 
-void QTVornel::readKeyboardHeartBeat(nlohmann::json command)
+void QTVornel::readKeyboardHeartBeat(const nlohmann::json& command)
 {
     config::readKeypadParameter(command, KeypadParameter::HeartBeat);
 }
 
-void QTVornel::writeKeyboardHeartBeat(nlohmann::json command)
+void QTVornel::writeKeyboardHeartBeat(const nlohmann::json& command)
 {
     config::writeKeypadParameter(command, KeypadParameter::HeartBeat);
 }
 
-void QTVornel::readKeyboardLoginMenu(nlohmann::json command)
+void QTVornel::readKeyboardLoginMenu(const nlohmann::json& command)
 {
     config::readKeypadParameter(command, KeypadParameter::LoginMenu);
 }
 
-void QTVornel::writeKeyboardLoginMenu(nlohmann::json command)
+void QTVornel::writeKeyboardLoginMenu(const nlohmann::json& command)
 {
     config::writeKeypadParameter(command, KeypadParameter::LoginMenu);
 }
 
-void QTVornel::readKeyboardAttendanceTimes(nlohmann::json command)
+void QTVornel::readKeyboardAttendanceTimes(const nlohmann::json& command)
 {
     config::readKeypadParameter(command, KeypadParameter::AttendanceTimes);
 }
 
-void QTVornel::writeKeyboardAttendanceTimes(nlohmann::json command)
+void QTVornel::writeKeyboardAttendanceTimes(const nlohmann::json& command)
 {
     config::writeKeypadParameter(command, KeypadParameter::AttendanceTimes);
 }
 
-void QTVornel::readKeyboardAttendancePower(nlohmann::json command)
+void QTVornel::readKeyboardAttendancePower(const nlohmann::json& command)
 {
     config::readKeypadParameter(command, KeypadParameter::AttendancePower);
 }
 
-void QTVornel::writeKeyboardAttendancePower(nlohmann::json command)
+void QTVornel::writeKeyboardAttendancePower(const nlohmann::json& command)
 {
     config::writeKeypadParameter(command, KeypadParameter::AttendancePower);
 }

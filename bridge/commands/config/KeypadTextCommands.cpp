@@ -30,7 +30,7 @@ const char* const kPatternKeys[] = {
 };
 
 // The keypads of the commands that list them in "params".
-std::vector<json> paramEntries(const json& command)
+cmd::Entries paramEntries(const json& command)
 {
     return cmd::KeypadList(command, "params").entries();
 }
@@ -74,7 +74,7 @@ void answerForEveryKeypad(const char* fun, int baseId, PacketTagSlot slot)
 }
 }  // namespace
 
-void QTVornel::writeOneKeypadUserName(nlohmann::json command)
+void QTVornel::writeOneKeypadUserName(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0095, &T::writeOneKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
@@ -84,7 +84,7 @@ void QTVornel::writeOneKeypadUserName(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadUserName(nlohmann::json command)
+void QTVornel::writeKeypadUserName(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0115, &T::writeKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
@@ -96,13 +96,13 @@ void QTVornel::writeKeypadUserName(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadDevice(nlohmann::json command)
+void QTVornel::writeKeypadDevice(const nlohmann::json& command)
 {
     const PacketTagSlot slot = &T::writeKeypadDevice_Tag;
     cmd::run(command, {0xF0078, slot, Start::BaseThenTag}, [&](int baseId) {
         const cmd::Params params(command);
         for (const char* key : kPatternKeys) params.text(key);
-        const std::vector<json> keypads = cmd::KeypadList(command, "keySnList").entries();
+        const cmd::Entries keypads = cmd::KeypadList(command, "keySnList").entries();
         if (keypads.empty()) {
             answerForEveryKeypad("writeKeypadDevice", baseId, slot);
             return;
@@ -111,7 +111,7 @@ void QTVornel::writeKeypadDevice(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeyMessage(nlohmann::json command)
+void QTVornel::writeKeyMessage(const nlohmann::json& command)
 {
     const PacketTagSlot slot = &T::writeKeyMessage_Tag;
     cmd::run(command, {0xF0102, slot, Start::BaseThenTag}, [&](int baseId) {
@@ -128,7 +128,7 @@ void QTVornel::writeKeyMessage(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadFreeTitle(nlohmann::json command)
+void QTVornel::writeKeypadFreeTitle(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0058, &T::writeKeypadFreeTitle_Tag, Start::BaseThenTag}, [&](int baseId) {
         const cmd::Params params(command);
@@ -139,7 +139,7 @@ void QTVornel::writeKeypadFreeTitle(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
+void QTVornel::writeKeypadCustomInfo(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0114, &T::writeKeypadCustomInfo_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
@@ -154,7 +154,7 @@ void QTVornel::writeKeypadCustomInfo(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadMatchCode(nlohmann::json command)
+void QTVornel::writeKeypadMatchCode(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0084, &T::writeKeypadMatchCode_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
@@ -164,7 +164,7 @@ void QTVornel::writeKeypadMatchCode(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadDate(nlohmann::json command)
+void QTVornel::writeKeypadDate(const nlohmann::json& command)
 {
     const PacketTagSlot slot = &T::writeKeypadDate_Tag;
     cmd::run(command, {0x1B1, slot, Start::TagOnly}, [&](int) {
@@ -177,7 +177,7 @@ void QTVornel::writeKeypadDate(nlohmann::json command)
     });
 }
 
-void QTVornel::writeKeypadFunPromptPreset(nlohmann::json command)
+void QTVornel::writeKeypadFunPromptPreset(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0066, &T::writeKeypadFunPromptPreset_Tag}, [&](int baseId) {
         const cmd::Params params(command);

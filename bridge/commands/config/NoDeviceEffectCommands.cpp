@@ -34,15 +34,15 @@ void allowTexts(const Params& params, std::initializer_list<const char*> keys)
 void ignore(int) {}
 }  // namespace
 
-void QTVornel::readBaseStationAES(json command) { cmd::run(command, kAES, ignore); }
+void QTVornel::readBaseStationAES(const json& command) { cmd::run(command, kAES, ignore); }
 
-void QTVornel::writeBaseStationAES(json command)
+void QTVornel::writeBaseStationAES(const json& command)
 {
     const Handler handler{kAES.funId, kAES.slot, Start::BaseThenTag};
     cmd::run(command, handler, [&](int) { allowTexts(Params(command), {"value"}); });
 }
 
-void QTVornel::copyBaseStationAES(json command)
+void QTVornel::copyBaseStationAES(const json& command)
 {
     const Handler handler{0xF0106, &Tags::baseStationAES_Tag, Start::BaseThenTag};
     cmd::run(command, handler, [&](int) {
@@ -50,23 +50,23 @@ void QTVornel::copyBaseStationAES(json command)
     });
 }
 
-void QTVornel::readBaseStationClock(json command) { cmd::run(command, kClock, ignore); }
+void QTVornel::readBaseStationClock(const json& command) { cmd::run(command, kClock, ignore); }
 
-void QTVornel::writeBaseStationClock(json command)
+void QTVornel::writeBaseStationClock(const json& command)
 {
     cmd::run(command, kClock, [&](int) { requireTexts(Params(command), {"HOUR", "MIN", "SEC"}); });
 }
 
-void QTVornel::readBaseStationTcpIp(json command) { cmd::run(command, kTcpIp, ignore); }
+void QTVornel::readBaseStationTcpIp(const json& command) { cmd::run(command, kTcpIp, ignore); }
 
-void QTVornel::writeBaseStationTcpIp(json command)
+void QTVornel::writeBaseStationTcpIp(const json& command)
 {
     cmd::run(command, kTcpIp, [&](int) {
         requireTexts(Params(command), {"ip", "mask", "gateway", "mac"});
     });
 }
 
-void QTVornel::writeKeyFSN(json command)
+void QTVornel::writeKeyFSN(const json& command)
 {
     const Handler handler{0x1B1, &Tags::writeKeyFSN_Tag, Start::TagOnly};
     cmd::run(command, handler, [&](int) {

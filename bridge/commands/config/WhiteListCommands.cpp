@@ -45,12 +45,12 @@ void checkKeypads(const json& command, const Handler& handler)
 }
 }  // namespace
 
-void QTVornel::readWhiteList(nlohmann::json command)
+void QTVornel::readWhiteList(const nlohmann::json& command)
 {
     config::simpleRead(command, {0xF0092, &T::whiteList_Tag}, GetWhiteList);
 }
 
-void QTVornel::writeWhiteList(nlohmann::json command)
+void QTVornel::writeWhiteList(const nlohmann::json& command)
 {
     const Handler handler{0xF0091, &T::whiteList_Tag, Start::TagThenBase, ErrorTag::Slot};
     cmd::run(command, handler, [&](int baseId) {
@@ -62,27 +62,27 @@ void QTVornel::writeWhiteList(nlohmann::json command)
     });
 }
 
-void QTVornel::clearWhiteList(nlohmann::json command)
+void QTVornel::clearWhiteList(const nlohmann::json& command)
 {
     config::simpleRead(command, {0xF0055, &T::clearWhiteList_Tag}, CleWhiteList);
 }
 
-void QTVornel::addWhiteList(nlohmann::json command)
+void QTVornel::addWhiteList(const nlohmann::json& command)
 {
     changeWhiteList(command, {0xF0109, &T::whiteList_Tag}, AddWhiteList);
 }
 
-void QTVornel::delWhiteList(nlohmann::json command)
+void QTVornel::delWhiteList(const nlohmann::json& command)
 {
     changeWhiteList(command, {0xF0108, &T::whiteList_Tag}, DelWhiteList);
 }
 
-void QTVornel::lockKeypad(nlohmann::json command)
+void QTVornel::lockKeypad(const nlohmann::json& command)
 {
     checkKeypads(command, {0xF0056, &T::lockKeypad_Tag, Start::BaseThenTag});
 }
 
-void QTVornel::unlockKeypad(nlohmann::json command)
+void QTVornel::unlockKeypad(const nlohmann::json& command)
 {
     checkKeypads(command, {0xF0057, &T::unlockKeypad_Tag, Start::BaseThenTag});
 }

@@ -12,7 +12,7 @@ bool isZeroSerial(const std::string& text)
 }
 }  // namespace
 
-std::string whiteListText(const std::vector<json>& entries)
+std::string whiteListText(const cmd::Entries& entries)
 {
     std::string text;
     for (const json& entry : entries) {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "commands/common/RequestReader.h"
 #include "core/Protocol.h"
 
 namespace config {
@@ -11,6 +11,6 @@ namespace config {
 // Each entry's "keySn" (a JSON string of decimal digits) as plain decimal,
 // joined with ","; serial 0 is left out; any other text that is not one
 // keypad's serial is rejected (cmd::Rejected).
-std::string whiteListText(const std::vector<json>& entries);
+std::string whiteListText(const cmd::Entries& entries);
 
 }  // namespace config
