@@ -3,8 +3,8 @@
 #include <new>
 
 #include "core/BoundedJson.h"
-#include "core/OverloadDrops.h"
 #include "core/ErrorCodes.h"
+#include "core/OverloadDrops.h"
 #include "core/PeerLimits.h"
 #include "core/Protocol.h"
 

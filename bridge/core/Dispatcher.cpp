@@ -7,9 +7,9 @@
 
 #include "core/BoundedJson.h"
 #include "core/DispatchTable.h"
-#include "core/OverloadDrops.h"
 #include "core/ErrorCodes.h"
 #include "core/FaultHooks.h"
+#include "core/OverloadDrops.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/TrafficLog.h"

@@ -11,8 +11,8 @@
 #include <QHostAddress>
 
 #include "core/CommandIntake.h"
-#include "core/OverloadDrops.h"
 #include "core/FaultHooks.h"
+#include "core/OverloadDrops.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
