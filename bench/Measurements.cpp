@@ -70,10 +70,12 @@ TimePoint pipelineWhileReceiving(BenchPeer& peer, SimControlClient& control,
                                  std::string& error, TimePoint& fed)
 {
     const auto& received = peer.received();
-    const TimePoint start = Clock::now();
+    // The run starts as the first line is written, not before the lines are
+    // joined (milliseconds for a large run); now, if none could be.
+    TimePoint start = Clock::now();
     std::thread feeder([&] {
         try {
-            control.pipeline(lines);
+            start = control.pipeline(lines);
         } catch (const std::exception& e) {
             error = e.what();
         }

@@ -87,10 +87,12 @@ json SimControlClient::request(const json& request)
     return readReply();
 }
 
-void SimControlClient::pipeline(const std::vector<std::string>& lines)
+std::chrono::steady_clock::time_point
+SimControlClient::pipeline(const std::vector<std::string>& lines)
 {
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
+    const auto firstWrite = std::chrono::steady_clock::now();
     size_t written = 0;
     size_t replies = 0;
     std::string line;
@@ -118,4 +120,5 @@ void SimControlClient::pipeline(const std::vector<std::string>& lines)
             }
         }
     }
+    return firstWrite;
 }

@@ -2,6 +2,7 @@
 // stream socket, one reply line per request line, in order.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     nlohmann::json readReply();
     // Many requests without waiting for each reply; replies are read while
     // the requests are still being written. Throws when one is not "ok".
-    void pipeline(const std::vector<std::string>& lines);
+    // Returns when the first request began to be written.
+    std::chrono::steady_clock::time_point pipeline(const std::vector<std::string>& lines);
 
 private:
     bool takeLine(std::string& line);
