@@ -1,27 +1,22 @@
-// Writing one value keeps the rest of the user's INI file byte for byte.
+// Writing one value keeps the rest of the user's INI file byte for byte, and
+// the file stays where and what it was.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include <Application.h>
 
+#include "TestFiles.h"
+
 namespace {
 
-std::string readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
-}
-
-void writeAll(const QString& path, const std::string& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-}
+using hosttest::readAll;
+using hosttest::writeAll;
 
 const std::string kUserFile = "; the user's own notes\n"
                               "# and more\n"
@@ -90,4 +85,33 @@ TEST(IniHelper, ALargeCommentedFileKeepsItsSize)
     Tools::IniHelper ini(QFile::encodeName(path).constData());
     ini.SetInt("SKIN", "Index", 1);
     EXPECT_EQ(readAll(path), text.substr(0, text.size() - 2) + "1\n");
+}
+
+TEST(IniHelper, AValueIsWrittenThroughALinkThatStays)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("mine.ini"));
+    const QString path = folder.filePath(QStringLiteral("config.ini"));
+    writeAll(target, kUserFile + "[SKIN]\nIndex=2\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    Tools::IniHelper ini(QFile::encodeName(path).constData());
+    ini.SetInt("SKIN", "Index", 3);
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_EQ(readAll(target), kUserFile + "[SKIN]\nIndex=3\n");
+}
+
+TEST(IniHelper, AFileThatMayNotBeWrittenIsLeftAndThatIsSaid)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("config.ini"));
+    writeAll(path, "[SKIN]\nIndex=2\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    Tools::IniHelper ini(QFile::encodeName(path).constData());
+    testing::internal::CaptureStderr();
+    ini.SetInt("SKIN", "Index", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "TessaryPlugin: cannot write " + QFile::encodeName(path).toStdString() +
+                  " (Permission denied): it is left as it was\n");
+    EXPECT_EQ(readAll(path), "[SKIN]\nIndex=2\n");
 }

@@ -167,6 +167,11 @@ class Host:
                 raise AssertionError("sanitizer report in the host's output:\n" +
                                      self.output.decode(errors="replace"))
 
+    def said(self):
+        """The framework's own lines on standard error (once the run has ended)."""
+        return [line for line in (self.output or b"").decode(errors="replace").splitlines()
+                if line.startswith("TessaryPlugin:")]
+
     # -- control side
     def request(self, op, **fields):
         return self.control.request(op, **fields)
