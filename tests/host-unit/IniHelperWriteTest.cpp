@@ -61,6 +61,22 @@ TEST(IniHelper, SetIntChangesOneLineOrAddsItAndLeavesEverythingElse)
         {"new escaped key", "", "TestCrashCrash", "a b/c", 0, "[TestCrashCrash]\na%20b\\c=0\n"},
         {"empty key: the section's name in [General]", "x=1\n[TestCrashCrash]\n", "TestCrashCrash",
          "", 2, "x=1\nTestCrashCrash=2\n[TestCrashCrash]\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[SKIN]\nIndex=2\n", "SKIN", "Index", 3,
+         "\xEF\xBB\xBF[SKIN]\nIndex=3\n"},
+        {"byte-order mark, new key", "\xEF\xBB\xBF[SKIN]\r\nx=1\r\n", "SKIN", "Index", 1,
+         "\xEF\xBB\xBF[SKIN]\r\nx=1\r\nIndex=1\r\n"},
+        {"continued value replaced whole", "[SKIN]\nIndex=a\\\nb\nx=1\n", "SKIN", "Index", 1,
+         "[SKIN]\nIndex=1\nx=1\n"},
+        {"continued line before the new key", "[SKIN]\nx=a\\\nb\n[z]\n", "SKIN", "Index", 1,
+         "[SKIN]\nx=a\\\nb\nIndex=1\n[z]\n"},
+        {"CR only: new key", "[SKIN]\rx=1\r", "SKIN", "Index", 1, "[SKIN]\rx=1\rIndex=1\r"},
+        {"CR only: new value", "[SKIN]\rIndex=2\rx=1\r", "SKIN", "Index", 3,
+         "[SKIN]\rIndex=3\rx=1\r"},
+        {"CR only: new section", "[a]\rb=1\r", "SKIN", "Index", 1, "[a]\rb=1\r\r[SKIN]\rIndex=1\r"},
+        {"CRLF: new section", "[a]\r\nb=1", "SKIN", "Index", 1,
+         "[a]\r\nb=1\r\n\r\n[SKIN]\r\nIndex=1\r\n"},
+        {"quoted value across lines replaced whole", "[SKIN]\nIndex=\"x\ny\"\nz=1\n", "SKIN",
+         "Index", 1, "[SKIN]\nIndex=1\nz=1\n"},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;

@@ -1,6 +1,6 @@
 """The user's files in the data folder: a write that does not fit leaves the
-old file whole and says why; a FIFO or a device where a file belongs is said
-and taken as missing, never waited on."""
+old file whole and says why; the INI is read as QSettings reads it; a FIFO or a
+device where a file belongs is said and taken as missing, never waited on."""
 
 import ctypes
 import errno
@@ -10,7 +10,7 @@ import stat
 import pytest
 
 from crash_checks import NAME
-from host_harness import PROBE, PROBE_FILE, wait_until
+from host_harness import PROBE, PROBE_FILE, settings_int, wait_until
 
 SKIN = {"load_skin": "1", "gui": "1", "plugin_file": PROBE_FILE}
 PLUGINS = {PROBE_FILE: PROBE}
@@ -112,6 +112,40 @@ def test_full_disk_keeps_the_test_mode_ini_whole_and_says_so(make_host, full_dat
     assert host.said() == [f"TessaryPlugin: cannot write in {host.data} {FULL_FOLDER}",
                            no_space(host.data / "testmode.ini")]
     assert leftovers(host.data) == []
+
+
+@pytest.mark.parametrize("before, after", [
+    # A byte-order mark: kept, and skipped when finding the section.
+    (b"\xef\xbb\xbf[SKIN]\nIndex=2\n", None),
+    (b"\xef\xbb\xbf[SKIN]\r\nIndex=2\r\n", None),
+    (b"\xef\xbb\xbf; mine\r\n[SKIN]\r\nx=1\r\n", b"\xef\xbb\xbf; mine\r\n[SKIN]\r\nx=1\r\nIndex=1\r\n"),
+    # A continued line is one line.
+    (b"[SKIN]\nIndex=\\\n2\n", None),
+    (b"[SKIN]\nIndex=ab\\\ncd\nx=1\n", b"[SKIN]\nIndex=1\nx=1\n"),
+    # A line added takes the file's own line ending.
+    (b"[SKIN]\rIndex=2\r", None),
+    (b"[SKIN]\rx=1\r", b"[SKIN]\rx=1\rIndex=1\r"),
+    (b"[a]\r\nb=1\r\n", b"[a]\r\nb=1\r\n\r\n[SKIN]\r\nIndex=1\r\n"),
+    # Duplicates: the last one counts; quoting.
+    (b"[SKIN]\nIndex=2\n[SKIN]\nIndex=junk\n", b"[SKIN]\nIndex=2\n[SKIN]\nIndex=1\n"),
+    (b'[SKIN]\nIndex="2"\n', None),
+], ids=["bom", "bom-crlf", "bom-new-key", "continued", "continued-replaced", "cr", "cr-new-key",
+        "crlf-new-section", "duplicates", "quoted"])
+def test_skin_index_is_read_as_the_settings_layer_reads_it(make_host, tmp_path, before, after):
+    original = tmp_path / "original.ini"
+    original.write_bytes(before)
+    read = settings_int(original, "SKIN/Index")
+    expected = 1 if read is None else read
+    host = make_host(start=False, settings=SKIN, plugins=PLUGINS)
+    (host.data / "config.ini").write_bytes(before)
+    host.start()
+    host.wait_report("running")
+    assert host.args("GetInt")[0] == ["config.ini", "SKIN", "Index", 1, expected]
+    assert host.quit() == 0
+    now = (host.data / "config.ini").read_bytes()
+    assert now == (before if after is None else after)
+    assert settings_int(host.data / "config.ini", "SKIN/Index") == expected
+    assert host.said() == []
 
 
 def fifo(path):
