@@ -1,30 +1,39 @@
-// Telling the user, at start, that the data folder cannot be written: the
-// framework and the crash handler would otherwise lose their files silently.
+// Telling the user, at start, that the data folder cannot be written (not
+// allowed, or full): the framework and the crash handler would otherwise lose
+// their files silently.
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cstdio>
-
 #include "Framework.h"
 #include "FrameworkPaths.h"
+#include "UserFile.h"
 
 namespace appfw {
 
 namespace {
 
-bool canWriteIn(const QString& folder)
+// An empty file fits on a full disk; a block of data does not.
+constexpr int kProbeBytes = 4096;
+
+bool canWriteIn(const QString& folder, QString& reason)
 {
-    if (!QDir().mkpath(folder)) return false;
+    QDir().mkpath(folder);
     QTemporaryFile probe(folder + QStringLiteral("/.write-check-XXXXXX"));
-    return probe.open();
+    if (!probe.open()) {
+        reason = probe.errorString();
+        return false;
+    }
+    return writeToDisk(probe, QByteArray(kProbeBytes, '\0'), reason);
 }
 
-void say(const QString& folder, const char* lost)
+// False, and said with what is lost, when `folder` cannot be written.
+bool checkFolder(const QString& folder, const char* lost)
 {
-    std::fprintf(stderr, "TessaryPlugin: cannot write in %s: %s\n",
-                 QFile::encodeName(folder).constData(), lost);
+    QString reason;
+    if (canWriteIn(folder, reason)) return true;
+    sayFileProblem("write in", folder, reason, lost);
+    return false;
 }
 
 }  // namespace
@@ -32,15 +41,12 @@ void say(const QString& folder, const char* lost)
 void reportUnwritableDataFolder()
 {
     const FrameworkPaths& p = paths();
-    if (!canWriteIn(p.dataDir)) {
-        say(p.dataDir, "no log file, no skin index and no crash reports will be kept");
+    if (!checkFolder(p.dataDir, "no log file, no skin index and no crash reports will be kept"))
         return;
-    }
     // Folders of their own, looked at once they exist.
     const QString logs = QFileInfo(p.logFile).path();
-    if (QFileInfo::exists(logs) && !canWriteIn(logs)) say(logs, "no log file will be kept");
-    if (QFileInfo::exists(p.dumpDir) && !canWriteIn(p.dumpDir))
-        say(p.dumpDir, "no crash reports will be kept");
+    if (QFileInfo::exists(logs)) checkFolder(logs, "no log file will be kept");
+    if (QFileInfo::exists(p.dumpDir)) checkFolder(p.dumpDir, "no crash reports will be kept");
 }
 
 }  // namespace appfw

@@ -1,9 +1,7 @@
 // Integer INI values, one file per helper, kept as the user wrote the file:
-// a value is written by changing its one line.
-#include <QDir>
+// a value is written by changing its one line, read as QSettings reads it.
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <mutex>
 
@@ -11,6 +9,7 @@
 #include "Framework.h"
 #include "FrameworkPaths.h"
 #include "IniText.h"
+#include "UserFile.h"
 
 namespace Tools {
 
@@ -22,42 +21,45 @@ struct IniHelper::Data {
     QByteArray text;
     bool loaded = false;
 
-    // The file now; false when it exists but cannot be read.
-    bool readFile(QByteArray& out) const
-    {
-        out.clear();
-        QFile file(path);
-        if (!file.exists()) return true;
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        out = file.readAll();
-        return true;
-    }
-
     const QByteArray& current()
     {
         if (!loaded) {
-            readFile(text);
+            QString reason;
+            // A file that cannot be used reads as missing.
+            if (appfw::readUserFile(path, text, reason) == appfw::FileRead::Refused)
+                appfw::sayFileProblem("read", path, reason, "taken as missing");
+            else
+                appfw::fileWorked("read", path);
             loaded = true;
         }
         return text;
     }
 
-    // Writes `value` at `key` unless the file holds it already.
+    // Writes `value` at `key` unless the file holds it already; the file is
+    // replaced whole or left as it was, and then the reason is said.
     void write(const QString& key, int value)
     {
         QByteArray now;
-        // A file that cannot be read is not replaced by one value.
-        if (!readFile(now)) return;
+        QString reason;
+        if (appfw::readUserFile(path, now, reason) == appfw::FileRead::Refused) {
+            // Not replaced by one value.
+            appfw::sayFileProblem("write", path, reason, "it is left as it was");
+            return;
+        }
         text = now;
         loaded = true;
         int held = 0;
         if (appfw::IniInt(now, key, held) && held == value) return;
         const QByteArray changed = appfw::WithIniValue(now, key, QByteArray::number(value));
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) return;
-        out.write(changed);
-        if (out.commit()) text = changed;
+        int written = 0;
+        if (!appfw::IniInt(changed, key, written) || written != value) {
+            reason = QStringLiteral("the settings layer would not read %1 there").arg(key);
+        } else if (appfw::replaceUserFile(path, changed, reason)) {
+            text = changed;
+            appfw::fileWorked("write", path);
+            return;
+        }
+        appfw::sayFileProblem("write", path, reason, "it is left as it was");
     }
 
     static QString key(const char* section, const char* key)

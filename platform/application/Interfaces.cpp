@@ -11,6 +11,7 @@
 #include "AppControl.h"
 #include "Framework.h"
 #include "FrameworkPaths.h"
+#include "UserFile.h"
 
 namespace appfw {
 
@@ -30,6 +31,12 @@ void copyBounded(const std::string& value, char* buffer, int length, bool termin
 
 std::map<std::string, std::string> readSection(const char* section)
 {
+    // QSettings would wait on a FIFO and read a device without end.
+    QString reason;
+    if (!regularOrMissing(paths().settingsFile, reason)) {
+        sayFileProblem("read", paths().settingsFile, reason, "taken as missing");
+        return {};
+    }
     QSettings file(paths().settingsFile, QSettings::IniFormat);
     file.setIniCodec("UTF-8");
     file.beginGroup(QString::fromUtf8(section));

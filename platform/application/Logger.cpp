@@ -3,17 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "AppControl.h"
 #include "Framework.h"
 #include "FrameworkPaths.h"
 #include "LoggerImpl.h"
+#include "UserFile.h"
 
 namespace appfw {
 
@@ -22,6 +25,7 @@ namespace {
 struct LogFile {
     std::mutex mutex;
     FILE* file = nullptr;
+    bool opened = false;  // tried to open since the last closeLog
 };
 
 LogFile& logFile()
@@ -55,6 +59,24 @@ std::string format(const char* format, va_list arguments)
     return text;
 }
 
+// The log file, opened once: one that cannot be opened is said, not tried at
+// every line.
+FILE* openLogFile()
+{
+    const QString path = paths().logFile;
+    QDir().mkpath(QFileInfo(path).path());
+    QString reason;
+    const int fd = openUserFileForAppend(path, reason);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "a");
+    if (file != nullptr) return file;
+    if (fd >= 0) {
+        reason = systemReason(errno);
+        ::close(fd);
+    }
+    sayFileProblem("write", path, reason, "no log file will be kept");
+    return nullptr;
+}
+
 }  // namespace
 
 void FileLogger::Log(int level, const char* fmt, ...)
@@ -69,10 +91,9 @@ void FileLogger::Log(int level, const char* fmt, ...)
     std::string line = timestamp() + " [" + std::to_string(level) + "] " + message + "\n";
     LogFile& log = logFile();
     std::lock_guard<std::mutex> lock(log.mutex);
-    if (log.file == nullptr) {
-        const QString path = paths().logFile;
-        QDir().mkpath(QFileInfo(path).path());
-        log.file = std::fopen(QFile::encodeName(path).constData(), "a");
+    if (!log.opened) {
+        log.opened = true;
+        log.file = openLogFile();
     }
     if (log.file != nullptr) {
         std::fputs(line.c_str(), log.file);
@@ -87,6 +108,7 @@ void closeLog()
     std::lock_guard<std::mutex> lock(log.mutex);
     if (log.file != nullptr) std::fclose(log.file);
     log.file = nullptr;
+    log.opened = false;
 }
 
 }  // namespace appfw

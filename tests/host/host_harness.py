@@ -20,6 +20,7 @@ from jsonlines_control import wait_until as shared_wait_until  # noqa: E402
 BIN_DIR = Path(os.environ.get("TESSARY_BIN_DIR", Path(__file__).resolve().parents[2] / "build" / "bin"))
 BUNDLE = BIN_DIR / "TessaryPlugin.app"
 PROBE = BIN_DIR / "libTessaryProbe.so"
+SETTINGS_READ = BIN_DIR / "settings-read"
 TIMEOUT = 20.0
 
 # Message types the probe answers.
@@ -37,6 +38,13 @@ SANITIZER_REPORTS = (b"ERROR: AddressSanitizer", b"WARNING: ThreadSanitizer", b"
 
 def wait_until(predicate, timeout=TIMEOUT, interval=0.01, what="condition"):
     return shared_wait_until(predicate, timeout, interval, what)
+
+
+def settings_int(path, key):
+    """What QSettings reads as an int at `key` ("section/key") of an INI file; None for none."""
+    out = subprocess.run([str(SETTINGS_READ), str(path), key], capture_output=True, text=True,
+                         check=True).stdout.strip()
+    return None if out == "none" else int(out)
 
 
 def ini_text(sections):
@@ -166,6 +174,11 @@ class Host:
             if report in (self.output or b""):
                 raise AssertionError("sanitizer report in the host's output:\n" +
                                      self.output.decode(errors="replace"))
+
+    def said(self):
+        """The framework's own lines on standard error (once the run has ended)."""
+        return [line for line in (self.output or b"").decode(errors="replace").splitlines()
+                if line.startswith("TessaryPlugin:")]
 
     # -- control side
     def request(self, op, **fields):

@@ -162,12 +162,14 @@ NOBODY = 65534
 LOST_ALL = "no log file, no skin index and no crash reports will be kept"
 
 
-@pytest.mark.parametrize("read_only, lost", [
-    ("", LOST_ALL),
-    ("Dumps", "no crash reports will be kept"),
-    ("Logs", "no log file will be kept"),
+@pytest.mark.parametrize("read_only, lost, files", [
+    ("", LOST_ALL, [("config.ini", "Permission denied", "it is left as it was"),
+                    ("Logs/TessaryPlugin.log", "No such file or directory", "no log file will be kept")]),
+    ("Dumps", "no crash reports will be kept", []),
+    ("Logs", "no log file will be kept",
+     [("Logs/TessaryPlugin.log", "Permission denied", "no log file will be kept")]),
 ])
-def test_unwritable_data_folder_is_said_and_the_host_still_starts(read_only, lost):
+def test_unwritable_data_folder_is_said_and_the_host_still_starts(read_only, lost, files):
     # Root writes anywhere: then the host runs as nobody, with the folders
     # it needs opened to it.
     as_root = os.geteuid() == 0
@@ -183,8 +185,10 @@ def test_unwritable_data_folder_is_said_and_the_host_still_starts(read_only, los
         host.start()
         host.wait_report("running")
         assert host.quit() == 0
-        said = [line for line in host.output.decode().splitlines() if line.startswith("TessaryPlugin:")]
-        assert said == [f"TessaryPlugin: cannot write in {folder}: {lost}"]
+        # Then each file that cannot be written is named as it is used.
+        assert host.said() == [f"TessaryPlugin: cannot write in {folder} (Permission denied): {lost}"] + [
+            f"TessaryPlugin: cannot write {host.data / name} ({reason}): {outcome}"
+            for name, reason, outcome in files]
     finally:
         folder.chmod(0o755)
         host.stop()
