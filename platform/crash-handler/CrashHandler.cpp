@@ -18,6 +18,7 @@
 #include <AppControl.h>
 
 #include "CrashFile.h"
+#include "SafeText.h"
 #include "SignalStack.h"
 
 namespace {
@@ -25,9 +26,16 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr size_t kMaxFrames = 64;
 
+using Line = SafeText<256>;
+// The dump file: "<folder>/<name>-", the process id, ".dump".
+constexpr size_t kMaxDumpFile = 4096;
+constexpr size_t kPidAndSuffix = 32;
+using DumpFile = SafeText<kMaxDumpFile>;
+
 // Everything the signal handler needs, prepared at installation.
 struct Installed {
-    char dumpFile[4096];
+    // The dump file's path up to the process id, which is taken at the crash.
+    char dumpPrefix[kMaxDumpFile - kPidAndSuffix];
     DumpCallback callback;
     void* context = nullptr;
 };
@@ -41,43 +49,6 @@ std::atomic<pthread_t> g_writer{};
 // Set while the writer walks its stack: a fault there ends the walk.
 std::atomic<bool> g_walking{false};
 sigjmp_buf g_walkExit;
-
-// A small text writer on a fixed buffer: no allocation, no locale, no stdio.
-class Line {
-public:
-    Line& text(const char* s)
-    {
-        while (s && *s && m_size < sizeof(m_buffer)) m_buffer[m_size++] = *s++;
-        return *this;
-    }
-    Line& decimal(long value)
-    {
-        char digits[24];
-        size_t n = 0;
-        unsigned long magnitude =
-            value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-        do {
-            digits[n++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) digits[n++] = '-';
-        while (n > 0 && m_size < sizeof(m_buffer)) m_buffer[m_size++] = digits[--n];
-        return *this;
-    }
-    Line& hex(uintptr_t value)
-    {
-        static const char kDigits[] = "0123456789abcdef";
-        text("0x");
-        for (int shift = static_cast<int>(sizeof(value) * 8) - 4; shift >= 0; shift -= 4)
-            if (m_size < sizeof(m_buffer)) m_buffer[m_size++] = kDigits[(value >> shift) & 0xf];
-        return *this;
-    }
-    bool writeTo(int fd) const { return CrashFile::WriteAll(fd, m_buffer, m_size); }
-
-private:
-    char m_buffer[256];
-    size_t m_size = 0;
-};
 
 const char* signalName(int signal)
 {
@@ -182,12 +153,15 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
     g_writer.store(self);
     const int savedErrno = errno;
     Installed* installed = g_installed.load();
+    // Named now: a forked child's dump and report carry its own process id.
+    DumpFile dumpFile;
+    const char* path =
+        dumpFile.text(installed->dumpPrefix).decimal(::getpid()).text(".dump").c_str();
     // The header and the report first: nothing that can fault again comes
     // before them.
-    const int fd = CrashFile::Open(installed->dumpFile, false);
+    const int fd = CrashFile::Open(path, false);
     const bool succeeded = fd >= 0 && writeHeader(fd, signal, info);
-    if (installed->callback)
-        installed->callback(installed->dumpFile, installed->context, succeeded);
+    if (installed->callback) installed->callback(path, installed->context, succeeded);
     if (fd >= 0) {
         writeFrames(fd);
         ::close(fd);
@@ -226,16 +200,15 @@ bool CrashHandler::InitDumpHandler(const char* name, const char* dumpPath, void*
     Application::Control::Record("InitDumpHandler", {text(name), text(dumpPath)});
     const QString folder = QFile::decodeName(dumpPath ? dumpPath : "");
     if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
-    const QByteArray file = QFile::encodeName(folder) + '/' + fileStem(name) + '-' +
-                            QByteArray::number(static_cast<qint64>(::getpid())) + ".dump";
+    const QByteArray prefix = QFile::encodeName(folder) + '/' + fileStem(name) + '-';
 
     auto* installed = new Installed();
-    if (static_cast<size_t>(file.size()) >= sizeof(installed->dumpFile) ||
+    if (static_cast<size_t>(prefix.size()) >= sizeof(installed->dumpPrefix) ||
         !SignalStack::EnsureForThisThread()) {
         delete installed;
         return false;
     }
-    std::memcpy(installed->dumpFile, file.constData(), static_cast<size_t>(file.size()) + 1);
+    std::memcpy(installed->dumpPrefix, prefix.constData(), static_cast<size_t>(prefix.size()) + 1);
     installed->callback = std::move(callback);
     installed->context = context;
     // The earlier set-up (if any) is kept: a handler may still be reading it.

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +138,17 @@ void crashOnThreads(CrashFn fn, int count)
     start->go.store(true);
 }
 
+// The child crashes on its only thread; the calling thread waits for it.
+void crashInChild(CrashFn fn)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        fn();
+        _exit(0);
+    }
+    while (child > 0 && waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+}
+
 }  // namespace
 
 void Crash(const std::string& how)
@@ -153,5 +166,6 @@ void Crash(const std::string& how)
         thread->start();
         return;
     }
+    if (threads == "fork") return crashInChild(fn);
     crashOnThreads(fn, std::atoi(threads.c_str()));
 }

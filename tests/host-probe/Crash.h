@@ -4,7 +4,8 @@
 #include <string>
 
 // `how` is "KIND" (on the calling thread), "KIND@N" (on N new threads at the
-// same moment) or "KIND@qt" (on a new QThread). Kinds: SEGV (a write to an
+// same moment), "KIND@qt" (on a new QThread) or "KIND@fork" (in a child process
+// the calling thread forks and then waits for). Kinds: SEGV (a write to an
 // unmapped address), ABRT (abort), FPE (integer division by zero), ILL (an
 // undefined instruction), TRAP (a breakpoint instruction), BUS (a read past the
 // end of a mapped file), OVERFLOW (unbounded recursion), FRAME (an undefined
