@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -105,7 +106,8 @@ _Unwind_Reason_Code onFrame(_Unwind_Context* context, void* raw)
 }
 
 // Walks the crashed thread's stack with the fatal signals let through, so that
-// a bad frame ends the walk (the handler jumps back here) instead of the process.
+// a bad frame ends the walk (the handler jumps back here) instead of the
+// process; a signal someone sends meanwhile stays pending (leavePending).
 void writeFrames(int fd)
 {
     Walk walk{fd, 0};
@@ -133,18 +135,38 @@ void dieOf(int signal)
     ::raise(signal);
 }
 
+// Whether a process or a thread sent the signal (kill, pthread_kill,
+// sigqueue), rather than the kernel for a fault.
+bool wasSent(const siginfo_t* info) { return info != nullptr && info->si_code <= 0; }
+
+// Keeps the signal pending and blocked where the handler returns to, so it
+// ends nothing until the process dies of its own signal.
+void leavePending(int signal, void* context)
+{
+    sigaddset(&static_cast<ucontext_t*>(context)->uc_sigmask, signal);
+    ::raise(signal);
+}
+
 [[noreturn]] void waitForWriter()
 {
     // The fatal signals stay blocked here; the writer's signal ends the process.
     for (;;) ::pause();
 }
 
-void onFatalSignal(int signal, siginfo_t* info, void*)
+// A fatal signal of the writer while it walks its stack: a fault ends the
+// walk, one sent to it waits.
+void onSignalInWalk(int signal, siginfo_t* info, void* context)
+{
+    if (!wasSent(info)) siglongjmp(g_walkExit, 1);
+    leavePending(signal, context);
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
     const pthread_t self = pthread_self();
     if (g_claimed.exchange(true)) {
         if (pthread_equal(g_writer.load(), self)) {
-            if (g_walking.load()) siglongjmp(g_walkExit, 1);
+            if (g_walking.load()) return onSignalInWalk(signal, info, context);
             dieOf(signal);
             return;
         }

@@ -39,6 +39,10 @@ corrupts_frame_pointer = pytest.mark.skipif(
     # signal, not of the walk's.
     pytest.param("FRAME", signal.SIGILL, marks=corrupts_frame_pointer),
     pytest.param("FRAME@1", signal.SIGILL, marks=corrupts_frame_pointer),
+    # A SIGABRT another thread sent is pending when the walk begins: it is no
+    # fault of the walk and ends nothing.
+    ("SEGV@abrt", signal.SIGSEGV),
+    ("ILL@abrt", signal.SIGILL),
 ])
 def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_probed, how, number):
     host = make_probed()
