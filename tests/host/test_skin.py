@@ -75,6 +75,22 @@ def test_common_file_is_registered_without_a_file_test(make_probed):
     assert host.wait_report("running")["resources"][":/Res2.0/Common/name.txt"] == "common"
 
 
+@pytest.mark.parametrize("make_common", [
+    pytest.param(os.mkfifo, id="fifo"),
+    pytest.param(lambda path: path.symlink_to("/dev/zero"), id="device"),
+    pytest.param(lambda path: path.mkdir(), id="folder"),
+])
+def test_common_file_that_is_no_regular_file_is_never_waited_on(make_host, make_common):
+    host = make_host(start=False, settings=dict(SKIN, plugin_file=PROBE_FILE), plugins={PROBE_FILE: PROBE},
+                     skins={"common": "skins/common.rcc"})
+    (host.data / "skins").mkdir()
+    make_common(host.data / "skins/common.rcc")
+    host.start()  # a wait for a writer or an endless read would end here
+    assert host.wait_report("running")["resources"][":/Res2.0/Common/name.txt"] is None
+    assert refusals(host, host.data / "skins/common.rcc") == 0
+    assert host.quit() == 0
+
+
 @pytest.mark.parametrize("message, skin_files", [
     # valid: the old file goes, the new one comes
     (lambda old, new: skin_change(old, new), SKIN2),
