@@ -1,7 +1,6 @@
 #include "Skin.h"
 
 #include <QFileInfo>
-#include <QResource>
 
 #include <Application.h>
 
@@ -80,7 +79,7 @@ void OnSkinChange(int, const char* data, int length)
     const SkinChange change = ParseSkinChange(data, length);
     RunInMainThread([change] {
         // Each path up to its first NUL.
-        QResource::unregisterResource(QString::fromUtf8(change.oldPath.c_str()));
+        UnregisterResourceFile(QString::fromUtf8(change.oldPath.c_str()));
         RegisterResourceFile(QString::fromUtf8(change.newPath.c_str()));
     });
 }

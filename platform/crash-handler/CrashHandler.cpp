@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -18,6 +19,7 @@
 #include <AppControl.h>
 
 #include "CrashFile.h"
+#include "SafeText.h"
 #include "SignalStack.h"
 
 namespace {
@@ -25,9 +27,16 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr size_t kMaxFrames = 64;
 
+using Line = SafeText<256>;
+// The dump file: "<folder>/<name>-", the process id, ".dump".
+constexpr size_t kMaxDumpFile = 4096;
+constexpr size_t kPidAndSuffix = 32;
+using DumpFile = SafeText<kMaxDumpFile>;
+
 // Everything the signal handler needs, prepared at installation.
 struct Installed {
-    char dumpFile[4096];
+    // The dump file's path up to the process id, which is taken at the crash.
+    char dumpPrefix[kMaxDumpFile - kPidAndSuffix];
     DumpCallback callback;
     void* context = nullptr;
 };
@@ -41,43 +50,6 @@ std::atomic<pthread_t> g_writer{};
 // Set while the writer walks its stack: a fault there ends the walk.
 std::atomic<bool> g_walking{false};
 sigjmp_buf g_walkExit;
-
-// A small text writer on a fixed buffer: no allocation, no locale, no stdio.
-class Line {
-public:
-    Line& text(const char* s)
-    {
-        while (s && *s && m_size < sizeof(m_buffer)) m_buffer[m_size++] = *s++;
-        return *this;
-    }
-    Line& decimal(long value)
-    {
-        char digits[24];
-        size_t n = 0;
-        unsigned long magnitude =
-            value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-        do {
-            digits[n++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) digits[n++] = '-';
-        while (n > 0 && m_size < sizeof(m_buffer)) m_buffer[m_size++] = digits[--n];
-        return *this;
-    }
-    Line& hex(uintptr_t value)
-    {
-        static const char kDigits[] = "0123456789abcdef";
-        text("0x");
-        for (int shift = static_cast<int>(sizeof(value) * 8) - 4; shift >= 0; shift -= 4)
-            if (m_size < sizeof(m_buffer)) m_buffer[m_size++] = kDigits[(value >> shift) & 0xf];
-        return *this;
-    }
-    bool writeTo(int fd) const { return CrashFile::WriteAll(fd, m_buffer, m_size); }
-
-private:
-    char m_buffer[256];
-    size_t m_size = 0;
-};
 
 const char* signalName(int signal)
 {
@@ -134,7 +106,8 @@ _Unwind_Reason_Code onFrame(_Unwind_Context* context, void* raw)
 }
 
 // Walks the crashed thread's stack with the fatal signals let through, so that
-// a bad frame ends the walk (the handler jumps back here) instead of the process.
+// a bad frame ends the walk (the handler jumps back here) instead of the
+// process; a signal someone sends meanwhile stays pending (leavePending).
 void writeFrames(int fd)
 {
     Walk walk{fd, 0};
@@ -162,18 +135,38 @@ void dieOf(int signal)
     ::raise(signal);
 }
 
+// Whether a process or a thread sent the signal (kill, pthread_kill,
+// sigqueue), rather than the kernel for a fault.
+bool wasSent(const siginfo_t* info) { return info != nullptr && info->si_code <= 0; }
+
+// Keeps the signal pending and blocked where the handler returns to, so it
+// ends nothing until the process dies of its own signal.
+void leavePending(int signal, void* context)
+{
+    sigaddset(&static_cast<ucontext_t*>(context)->uc_sigmask, signal);
+    ::raise(signal);
+}
+
 [[noreturn]] void waitForWriter()
 {
     // The fatal signals stay blocked here; the writer's signal ends the process.
     for (;;) ::pause();
 }
 
-void onFatalSignal(int signal, siginfo_t* info, void*)
+// A fatal signal of the writer while it walks its stack: a fault ends the
+// walk, one sent to it waits.
+void onSignalInWalk(int signal, siginfo_t* info, void* context)
+{
+    if (!wasSent(info)) siglongjmp(g_walkExit, 1);
+    leavePending(signal, context);
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
     const pthread_t self = pthread_self();
     if (g_claimed.exchange(true)) {
         if (pthread_equal(g_writer.load(), self)) {
-            if (g_walking.load()) siglongjmp(g_walkExit, 1);
+            if (g_walking.load()) return onSignalInWalk(signal, info, context);
             dieOf(signal);
             return;
         }
@@ -182,12 +175,15 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
     g_writer.store(self);
     const int savedErrno = errno;
     Installed* installed = g_installed.load();
+    // Named now: a forked child's dump and report carry its own process id.
+    DumpFile dumpFile;
+    const char* path =
+        dumpFile.text(installed->dumpPrefix).decimal(::getpid()).text(".dump").c_str();
     // The header and the report first: nothing that can fault again comes
     // before them.
-    const int fd = CrashFile::Open(installed->dumpFile, false);
+    const int fd = CrashFile::Open(path, false);
     const bool succeeded = fd >= 0 && writeHeader(fd, signal, info);
-    if (installed->callback)
-        installed->callback(installed->dumpFile, installed->context, succeeded);
+    if (installed->callback) installed->callback(path, installed->context, succeeded);
     if (fd >= 0) {
         writeFrames(fd);
         ::close(fd);
@@ -226,16 +222,15 @@ bool CrashHandler::InitDumpHandler(const char* name, const char* dumpPath, void*
     Application::Control::Record("InitDumpHandler", {text(name), text(dumpPath)});
     const QString folder = QFile::decodeName(dumpPath ? dumpPath : "");
     if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
-    const QByteArray file = QFile::encodeName(folder) + '/' + fileStem(name) + '-' +
-                            QByteArray::number(static_cast<qint64>(::getpid())) + ".dump";
+    const QByteArray prefix = QFile::encodeName(folder) + '/' + fileStem(name) + '-';
 
     auto* installed = new Installed();
-    if (static_cast<size_t>(file.size()) >= sizeof(installed->dumpFile) ||
+    if (static_cast<size_t>(prefix.size()) >= sizeof(installed->dumpPrefix) ||
         !SignalStack::EnsureForThisThread()) {
         delete installed;
         return false;
     }
-    std::memcpy(installed->dumpFile, file.constData(), static_cast<size_t>(file.size()) + 1);
+    std::memcpy(installed->dumpPrefix, prefix.constData(), static_cast<size_t>(prefix.size()) + 1);
     installed->callback = std::move(callback);
     installed->context = context;
     // The earlier set-up (if any) is kept: a handler may still be reading it.

@@ -18,10 +18,11 @@ public:
     // Installs the handlers of SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and SIGTRAP;
     // they run on the alternate signal stack each thread has. On such a signal
     // the first thread that takes one writes the header of the dump file
-    // "<dumpPath>/<name>-<pid>.dump" (signal, faulting address), calls
-    // `callback`, appends the return addresses of its stack (as far as the walk
-    // gets) and lets the process die of its signal; other threads that fault
-    // meanwhile wait for that. A later call replaces the earlier one.
+    // "<dumpPath>/<name>-<pid>.dump" (signal, faulting address; the process id
+    // of the process that crashed), calls `callback`, appends the return
+    // addresses of its stack (as far as the walk gets: only a fault of the walk
+    // ends it) and lets the process die of its signal; other threads that
+    // fault meanwhile wait for that. A later call replaces the earlier one.
     bool InitDumpHandler(const char* name, const char* dumpPath, void* context,
                          DumpCallback callback);
 

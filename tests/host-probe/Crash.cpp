@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +139,46 @@ void crashOnThreads(CrashFn fn, int count)
     start->go.store(true);
 }
 
+// The child crashes on its only thread; the calling thread waits for it.
+void crashInChild(CrashFn fn)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        fn();
+        _exit(0);
+    }
+    while (child > 0 && waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+}
+
+// The new thread blocks SIGABRT and crashes once one sent to it is pending;
+// the calling thread goes on sending until the crash ends the process.
+void crashWithAbortSent(CrashFn fn)
+{
+    struct Shared {
+        std::atomic<bool> blocked{false};
+        std::atomic<bool> done{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread target([fn, shared] {
+        sigset_t abortSignal;
+        sigemptyset(&abortSignal);
+        sigaddset(&abortSignal, SIGABRT);
+        pthread_sigmask(SIG_BLOCK, &abortSignal, nullptr);
+        shared->blocked.store(true);
+        sigset_t pending;
+        do sigpending(&pending);
+        while (!sigismember(&pending, SIGABRT));
+        fn();
+        shared->done.store(true);
+    });
+    while (!shared->blocked.load()) std::this_thread::yield();
+    while (!shared->done.load()) {
+        pthread_kill(target.native_handle(), SIGABRT);
+        std::this_thread::yield();
+    }
+    target.join();
+}
+
 }  // namespace
 
 void Crash(const std::string& how)
@@ -153,5 +196,7 @@ void Crash(const std::string& how)
         thread->start();
         return;
     }
+    if (threads == "fork") return crashInChild(fn);
+    if (threads == "abrt") return crashWithAbortSent(fn);
     crashOnThreads(fn, std::atoi(threads.c_str()));
 }

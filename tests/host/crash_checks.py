@@ -35,16 +35,14 @@ def dump_of(host, pid):
     return host.data / "Dumps" / f"{NAME}-{pid}.dump"
 
 
-def crash_faults(host, pid, number, min_frames=1):
-    """What is wrong with what the crash left (empty: nothing)."""
+def report_lines(dump):
+    return f"setAssitCrash\t{NAME}\t{dump}\t1\nProgramCrash\t{NAME}\n"
+
+
+def dump_faults(dump, number, min_frames=1):
+    """What is wrong with one dump file (empty: nothing)."""
+    lines = dump.read_text().splitlines()
     faults = []
-    if host.returncode != -number:
-        faults.append(f"exit status {host.returncode}, not -{int(number)}")
-    dumps = sorted(p.name for p in (host.data / "Dumps").glob("*.dump"))
-    if dumps != [dump_of(host, pid).name]:
-        faults.append(f"dumps {dumps}")
-        return faults
-    lines = dump_of(host, pid).read_text().splitlines()
     if lines[:2] != ["TessaryPlugin crash dump", f"signal: {int(number)} {SIGNAL_NAMES[number]}"]:
         faults.append(f"dump header {lines[:2]}")
     if len(lines) < 4 or not re.fullmatch(r"address: 0x[0-9a-f]{16}", lines[2]) or lines[3] != "frames:":
@@ -52,8 +50,22 @@ def crash_faults(host, pid, number, min_frames=1):
     frames = lines[4:]
     if len(frames) < min_frames or not all(re.fullmatch(r"0x[0-9a-f]{16}", f) for f in frames):
         faults.append(f"{len(frames)} frames: {frames[:3]}")
+    return faults
+
+
+def crash_faults(host, pid, number, min_frames=1, earlier=()):
+    """What is wrong with what the crash left (empty: nothing); `earlier`: the
+    dumps of crashes before it, reported before it."""
+    faults = []
+    if host.returncode != -number:
+        faults.append(f"exit status {host.returncode}, not -{int(number)}")
+    dumps = sorted(p.name for p in (host.data / "Dumps").glob("*.dump"))
+    if dumps != sorted([dump_of(host, pid).name] + [d.name for d in earlier]):
+        faults.append(f"dumps {dumps}")
+        return faults
+    faults += dump_faults(dump_of(host, pid), number, min_frames)
     report = host.data / "Dumps" / "crash-report.txt"
-    expected = f"setAssitCrash\t{NAME}\t{dump_of(host, pid)}\t1\nProgramCrash\t{NAME}\n"
+    expected = "".join(report_lines(d) for d in list(earlier) + [dump_of(host, pid)])
     if not report.exists() or report.read_text() != expected:
         faults.append("report " + (repr(report.read_text()) if report.exists() else "missing"))
     return faults

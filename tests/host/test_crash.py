@@ -9,7 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from crash_checks import NAME, crash, crash_faults, dump_of, needs_our_signal_handler
+from crash_checks import (NAME, crash, crash_faults, dump_faults, dump_of, needs_our_signal_handler,
+                          report_lines)
 from host_harness import PROBE_CRASH, wait_until
 
 X86_64_OR_ARM64 = platform.machine() in ("x86_64", "aarch64", "arm64")
@@ -38,6 +39,10 @@ corrupts_frame_pointer = pytest.mark.skipif(
     # signal, not of the walk's.
     pytest.param("FRAME", signal.SIGILL, marks=corrupts_frame_pointer),
     pytest.param("FRAME@1", signal.SIGILL, marks=corrupts_frame_pointer),
+    # A SIGABRT another thread sent is pending when the walk begins: it is no
+    # fault of the walk and ends nothing.
+    ("SEGV@abrt", signal.SIGSEGV),
+    ("ILL@abrt", signal.SIGILL),
 ])
 def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_probed, how, number):
     host = make_probed()
@@ -47,6 +52,23 @@ def test_crash_leaves_one_complete_dump_and_report_and_dies_of_the_signal(make_p
     assert crash_faults(host, pid, number, min_frames=2) == []
     if how == "SEGV":
         assert dump_of(host, pid).read_text().splitlines()[2] == "address: 0x0000000000000010"
+
+
+@needs_our_signal_handler
+def test_forked_child_that_crashes_leaves_a_dump_of_its_own(make_probed):
+    host = make_probed()
+    dumps = host.data / "Dumps"
+    host.publish(PROBE_CRASH, b"SEGV@fork")
+    host.sync()  # the parent has waited for the child
+    (child_dump,) = dumps.glob("*.dump")
+    assert child_dump.name != dump_of(host, host.process.pid).name
+    assert dump_faults(child_dump, signal.SIGSEGV) == []
+    assert (dumps / "crash-report.txt").read_text() == report_lines(child_dump)
+    child_bytes = child_dump.read_bytes()
+    # The parent's crash later leaves the child's dump as it was.
+    pid = crash(host, "SEGV")
+    assert crash_faults(host, pid, signal.SIGSEGV, earlier=[child_dump]) == []
+    assert child_dump.read_bytes() == child_bytes
 
 
 @pytest.mark.parametrize("threads, batches", [("4", 50), ("qt", 200)])

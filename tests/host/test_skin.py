@@ -1,9 +1,14 @@
 """Skin resources through the real bundle: which file is registered, the saved
 index, and skin-change messages, as the probe plugin's resource lookups see them."""
 
+import os
+import shutil
+from pathlib import Path
+
 import pytest
 
-from host_harness import PROBE, PROBE_FILE, SKINS, skin_change
+import rcc_files
+from host_harness import PROBE, PROBE_FILE, SKINS, TEST_RESOURCES, skin_change
 
 SKIN = {"load_skin": "1", "gui": "1"}
 SKIN1_SVG = ["name.txt", "skin1SVG.id"]
@@ -70,6 +75,22 @@ def test_common_file_is_registered_without_a_file_test(make_probed):
     assert host.wait_report("running")["resources"][":/Res2.0/Common/name.txt"] == "common"
 
 
+@pytest.mark.parametrize("make_common", [
+    pytest.param(os.mkfifo, id="fifo"),
+    pytest.param(lambda path: path.symlink_to("/dev/zero"), id="device"),
+    pytest.param(lambda path: path.mkdir(), id="folder"),
+])
+def test_common_file_that_is_no_regular_file_is_never_waited_on(make_host, make_common):
+    host = make_host(start=False, settings=dict(SKIN, plugin_file=PROBE_FILE), plugins={PROBE_FILE: PROBE},
+                     skins={"common": "skins/common.rcc"})
+    (host.data / "skins").mkdir()
+    make_common(host.data / "skins/common.rcc")
+    host.start()  # a wait for a writer or an endless read would end here
+    assert host.wait_report("running")["resources"][":/Res2.0/Common/name.txt"] is None
+    assert refusals(host, host.data / "skins/common.rcc") == 0
+    assert host.quit() == 0
+
+
 @pytest.mark.parametrize("message, skin_files", [
     # valid: the old file goes, the new one comes
     (lambda old, new: skin_change(old, new), SKIN2),
@@ -106,14 +127,18 @@ def test_skin_change_on_the_main_thread_runs_at_once(make_probed):
     assert host.probe_report()["skinFiles"] == SKIN2
 
 
+def refusals(host, path):
+    """How often the log names `path` as refused."""
+    return host.log_lines().count((200, f"{path} is not a resource file: ignored"))
+
+
+def far_first_child(data):
+    """The root's first child far past the end of the file."""
+    rcc_files.set_u32(data, rcc_files.node(data, 0) + 10, 0xFFFF)
+
+
 def malformed_skin(folder):
-    """skin2.rcc with the root's first child far past the end of the file."""
-    data = bytearray((SKINS / "skin2.rcc").read_bytes())
-    tree = int.from_bytes(data[8:12], "big")
-    data[tree + 10:tree + 14] = (0xFFFF).to_bytes(4, "big")
-    path = folder / "malformed.rcc"
-    path.write_bytes(bytes(data))
-    return path
+    return rcc_files.spoiled(SKINS / "skin2.rcc", far_first_child, folder / "malformed.rcc")
 
 
 @pytest.mark.parametrize("entry", ["1", "common"])
@@ -128,7 +153,7 @@ def test_malformed_resource_file_at_start_is_ignored_and_named(make_probed, tmp_
     else:
         assert running["skinFiles"] == SKIN1_SVG
         assert running["resources"][":/Res2.0/Common/name.txt"] is None
-    assert (200, f"{host.data / 'skins/malformed.rcc'} is not a resource file: ignored") in host.log_lines()
+    assert refusals(host, host.data / "skins/malformed.rcc") == 1
     # The rest of the set-up goes on as after a file that does not register.
     assert host.args("SetInt") == [["config.ini", "SKIN", "Index", 1]]
     assert host.quit() == 0
@@ -140,8 +165,75 @@ def test_malformed_resource_file_in_a_skin_change_is_ignored_and_named(make_prob
     host.publish(4, skin_change(bundle_skin(host, "skin1SVG"), bad))
     report = host.probe_report()
     assert report["skinFiles"] == []
-    assert (200, f"{bad} is not a resource file: ignored") in host.log_lines()
+    assert refusals(host, bad) == 1
     assert host.quit() == 0
+
+
+ZLIB, ZSTD = TEST_RESOURCES / "compressed-zlib.rcc", TEST_RESOURCES / "compressed-zstd.rcc"
+
+
+@pytest.mark.parametrize("source, corrupt", [
+    pytest.param(SKINS / "skin2.rcc", rcc_files.renamed("skin2.id", ""), id="empty name"),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.renamed("skin2.id", "."), id="name ."),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.renamed("skin2.id", ".."), id="name .."),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.renamed("skin2.id", "a/b"), id="name with /"),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.renamed("Skin", "/"), id="folder named /"),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.root_as_file, id="root not a folder"),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.first_child("Skin", "Skin"), id="folder holds itself"),
+    pytest.param(SKINS / "skin2.rcc", rcc_files.first_child("Qss", "skin2.id"), id="shared child"),
+    pytest.param(ZLIB, rcc_files.declares(0x7FFFFFF0), id="zlib size past the limits"),
+    pytest.param(ZSTD, rcc_files.declares(0x7FFFFFF0), id="zstd size past the limits"),
+])
+def test_resource_file_with_bad_names_or_tree_is_refused_and_named_once(make_probed, tmp_path, source,
+                                                                        corrupt):
+    bad = rcc_files.spoiled(source, corrupt, tmp_path / "bad.rcc")
+    host = make_probed(settings=SKIN, skins={"1": "skins/bad.rcc"}, data_files={"skins/bad.rcc": bad})
+    assert host.wait_report("running")["skinFiles"] == []
+    assert refusals(host, host.data / "skins/bad.rcc") == 1
+    assert host.quit() == 0
+
+
+@pytest.mark.parametrize("source", [ZLIB, ZSTD])
+def test_compressed_skin_file_is_registered(make_probed, source):
+    host = make_probed(settings=SKIN, skins={"1": "skins/compressed.rcc"},
+                       data_files={"skins/compressed.rcc": source})
+    assert host.wait_report("running")["skinFiles"] == ["compressed.txt"]
+    assert refusals(host, host.data / "skins/compressed.rcc") == 0
+
+
+def copy_skin2_over(path):
+    shutil.copyfile(SKINS / "skin2.rcc", path)  # as cp does: the same file, truncated and written
+
+
+def rewrite_with_bad_offsets(path):
+    data = bytearray(path.read_bytes())
+    far_first_child(data)
+    with open(path, "r+b") as file:
+        file.write(data)
+
+
+@pytest.mark.parametrize("change", [
+    pytest.param(copy_skin2_over, id="copied over"),
+    pytest.param(lambda path: os.truncate(path, 0), id="truncated"),
+    pytest.param(lambda path: os.truncate(path, path.stat().st_size // 2), id="cut in half"),
+    pytest.param(rewrite_with_bad_offsets, id="rewritten with bad offsets"),
+])
+@pytest.mark.parametrize("registered", ["skin1SVG", "common"])
+def test_registered_file_changed_on_disk_changes_no_lookup(make_probed, registered, change):
+    host = make_probed(settings=SKIN)
+    before = host.probe_report()
+    change(Path(bundle_skin(host, registered)))
+    after = host.probe_report()
+    assert (after["skinFiles"], after["resources"]) == (before["skinFiles"], before["resources"])
+    assert host.quit() == 0
+
+
+def test_skin_change_reads_the_file_again(make_probed):
+    host = make_probed(settings=SKIN)
+    path = bundle_skin(host, "skin1SVG")
+    copy_skin2_over(path)
+    host.publish(4, skin_change(path, path))
+    assert host.probe_report()["skinFiles"] == SKIN2
 
 
 USER_CONFIG = ("; the user's own notes\n# and more\n[people]\nlist=a,b,c\n"
