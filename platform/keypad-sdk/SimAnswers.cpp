@@ -322,6 +322,12 @@ void pauseSleep(Request& r, BaseStation& b) { r.send(b.id, kPauseSleepReport, kA
 
 void resetDone(Request& r, BaseStation& b) { r.send(b.id, kResetReport, kAccepted); }
 
+// Report 61: mode,state of a binding made from the back end.
+void backendBound(Request& r, BaseStation& b)
+{
+    r.send(b.id, kBackendBindReport, r.numberText(2) + "," + kAccepted);
+}
+
 // ---------------------------------------------------------------- keypad parameters
 
 // Report 202: the keypad parameter block (fields 0, 1, 5 and 7 unused).
@@ -553,6 +559,7 @@ const AnswerRow kAnswers[] = {
     {"Start_TextAnswer_Event_SN", started<kTextAnswerStartedReport>, nullptr},
     {"Start_TrueFalse_Event_SN", started<kTrueFalseStartedReport>, nullptr},
     {"TestMode_Event", started<kTestModeStartedReport>, nullptr},
+    {"backendBind", backendBound, nullptr},
     {"resetBase", resetDone, nullptr},
 };
 

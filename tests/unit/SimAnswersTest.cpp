@@ -199,6 +199,8 @@ TEST_F(SimAnswers, WritesAreReadBack)
         {"nfc empty", [] { SetNFC_Empty(1); }, {{1, 45, "1"}}},
         {"pause sleep", [] { Key_Pause_Sleep(1, 0); }, {{1, 53, "1"}}},
         {"reset", [] { resetBase(1); }, {{1, 42, "1"}}},
+        {"backend binding", [] { backendBind(1, 1000000001ULL, 3); }, {{1, 61, "3,1"}}},
+        {"backend binding, every station", [] { backendBind(0, 0, 1); }, {{1, 61, "1,1"}}},
         {"keypad title", [] { SetKeyTitleTxt2(1, 0, 2, 0, 3, "Hi"); }, {{1, 35, "1"}}},
         {"prompt preset", [] { SetKeyFunPromptPresetTxt(1, 0, 1, 2, 3, "Hi"); }, {{1, 41, "0,2,1"}}},
         {"nfc read answers nothing", [] { GetNFCinf(1); }, {}},
@@ -310,7 +312,6 @@ TEST_F(SimAnswers, AnswerModeStartsAreAcknowledged)
         {"unknown station", [] { Start_Rush_Answer_Event_SN(9, 0, 0, 0, 0); }, {}},
         {"keypad requests go to the keypads",
          [] {
-             backendBind(1, 0, 1);
              KeyPadAuthorize(1, 0, 1);
              SetsubjectName(1, 0, 1, 1, "a");
              SetQuestionTypeName(1, 0, 1, 1, "a");
