@@ -1,5 +1,6 @@
-"""The build: the default settings next to the program. Each test works in a
-throwaway build folder of the project, configured but not compiled."""
+"""The build and its script: the default settings next to the program, the
+build type of a configured folder. Each test works in a throwaway build
+folder of the project, configured but not compiled."""
 
 import json
 import os
@@ -40,6 +41,29 @@ def build_defaults(folder):
                    stdout=subprocess.DEVNULL)
 
 
+def run_build_script(relative, tools, builds):
+    """scripts/build.sh with a cmake that configures for real and records
+    each build in builds instead of compiling."""
+    tools.mkdir()
+    wrapper = tools / "cmake"
+    wrapper.write_text("#!/bin/sh\n"
+                       f'if [ "$1" = "--build" ]; then echo "$@" >> "{builds}"; exit 0; fi\n'
+                       f'exec "{CMAKE}" "$@"\n')
+    wrapper.chmod(0o755)
+    env = dict(os.environ, PATH=f"{tools}{os.pathsep}{os.environ['PATH']}")
+    env.pop("TVORNEL_TEST_HOOKS", None)
+    done = subprocess.run(["bash", str(SOURCE_DIR / "scripts" / "build.sh"), relative], env=env,
+                          check=True, capture_output=True, text=True)
+    return done.stdout.splitlines()
+
+
+def cached_build_type(folder):
+    for line in (folder / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith("CMAKE_BUILD_TYPE:"):
+            return line.split("=", 1)[1]
+    return None
+
+
 # --------------------------------------------------------------- default settings
 
 
@@ -69,3 +93,22 @@ def test_every_build_of_the_program_runs_the_defaults_step(folder):
     step = json.loads((reply / targets["TVornel_defaults"]["jsonFile"]).read_text())
     assert step["type"] == "UTILITY"
     assert targets["TVornel_defaults"]["id"] in [d["id"] for d in program.get("dependencies", [])]
+
+
+# --------------------------------------------------------------- build type
+
+
+def test_the_build_script_keeps_the_build_type_of_a_configured_folder(folder):
+    relative = os.path.relpath(folder, SOURCE_DIR)
+    builds = folder / "builds.txt"
+    printed = run_build_script(relative, folder / "tools", builds)
+    assert f"Building {relative} as Release, the build type it is configured with" in printed
+    assert cached_build_type(folder) == "Release"
+    assert builds.read_text().split()[:2] == ["--build", str(SOURCE_DIR / relative)]
+
+
+def test_the_build_script_configures_a_new_folder_as_relwithdebinfo(tmp_path):
+    relative = os.path.relpath(tmp_path / "new", SOURCE_DIR)
+    printed = run_build_script(relative, tmp_path / "tools", tmp_path / "builds.txt")
+    assert f"Building {relative} as RelWithDebInfo" in printed
+    assert cached_build_type(tmp_path / "new") == "RelWithDebInfo"
