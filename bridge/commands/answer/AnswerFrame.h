@@ -27,8 +27,8 @@
 //
 // Values: cmd::Params gives the "params" readers (text, optionalText, integer
 // as atoi, byte, word, ranged); "params" that is itself a list is read with
-// cmd::KeypadList(command, "params") or through FanOut::listKey; a JSON number
-// other than "baseId" with cmd::readNumber(value, kBaseIdTypes).
+// cmd::KeypadListReader(command, "params") or through FanOut::listKey; a JSON
+// number other than "baseId" with cmd::readNumber(value, kBaseIdTypes).
 #pragma once
 
 #include <cstdint>
