@@ -41,8 +41,8 @@ const DispatchHandler* findHandler(const std::string& name);
 // Every name of the table, sorted.
 std::vector<std::string> commandNames();
 
-// One pass of the dispatcher over one command taken off the request queue,
-// with the document the intake read from its text.
+// One pass of the dispatcher over one command of a frame, with the document
+// the intake read from its text.
 void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand command);
 // One frame's text as the request queue holds it: read into its commands
 // (refused as the intake refuses), each dispatched as it is made, each
