@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "core/StartupOptions.h"
+#include "FileTestSupport.h"
 #include "util/FileReplace.h"
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(content), content.size());
-}
+using filetests::readAll;
+using filetests::writeAll;
 
 QStringList namesIn(const QTemporaryDir& dir)
 {
@@ -89,14 +78,4 @@ TEST(ReplaceFile, TemporaryNamesAreNoneAUserWouldChoose)
     };
     for (const auto& c : cases)
         EXPECT_EQ(isReplaceTemporary(c.name, "log.properties"), c.temporary) << c.name;
-}
-
-TEST(UpdateProperty, RefusesWhatIsNotARegularFileAndLeavesItAlone)
-{
-    QTemporaryDir dir;
-    const QString fifo = dir.filePath("log.properties");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    EXPECT_FALSE(updateProperty(fifo, "log4cplus.appender.TEST1.File", "/new"));
-    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
-    EXPECT_EQ(namesIn(dir), QStringList{"log.properties"});
 }
