@@ -8,5 +8,6 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$top/scripts/install-deps.sh"
 folder="${TVORNEL_BUILD:-build}"
-bash "$top/scripts/build.sh" "$folder"
+# Measured without sanitizers, whatever the folder was configured with.
+bash "$top/scripts/build.sh" "$folder" ""
 exec "$top/$folder/bin/tvornel_bench" "$@"

@@ -41,62 +41,62 @@ struct AnswerMode {
 };
 
 namespace answermodes {
-using T = Json_PacketTag_Type;
-constexpr KeypadStart N = KeypadStart::Unnamed;
-constexpr KeypadStart Y = KeypadStart::Named;
+using Tags = Json_PacketTag_Type;
+constexpr KeypadStart kUnnamed = KeypadStart::Unnamed;
+constexpr KeypadStart kNamed = KeypadStart::Named;
 constexpr ModeAnswer kNoAnswer{0, nullptr};
 
 // clang-format off
 inline constexpr AnswerMode kAnswerModes[] = {
-    {kBindMode, {"startBind"}, &T::startBind_Tag, "stopBind",
-     {kBindStartedReport}, "startBind", Y, Y,
+    {kBindMode, {"startBind"}, &Tags::startBind_Tag, "stopBind",
+     {kBindStartedReport}, "startBind", kNamed, kNamed,
      {{{kKeyBindAnswer, "answerBind"}, kNoAnswer}}},
-    {kNumberMode, {"startNumber"}, &T::startNumber_Tag, "stopNumber",
-     {kNumberStartedReport}, "startNumber", Y, Y,
+    {kNumberMode, {"startNumber"}, &Tags::startNumber_Tag, "stopNumber",
+     {kNumberStartedReport}, "startNumber", kNamed, kNamed,
      {{{kKeyNumberAnswer, "answerNumber"}, kNoAnswer}}},
-    {kTrueFalseMode, {"startTrueFalse"}, &T::startTrueFalse_Tag, "stopTrueFalse",
-     {kTrueFalseStartedReport}, "startTrueFalse", Y, Y,
+    {kTrueFalseMode, {"startTrueFalse"}, &Tags::startTrueFalse_Tag, "stopTrueFalse",
+     {kTrueFalseStartedReport}, "startTrueFalse", kNamed, kNamed,
      {{{kKeyTrueFalseAnswer, "answerTrueFalse"}, kNoAnswer}}},
-    {kKeypadTestMode, {"startKeyPadTest"}, &T::startKeyPadTest_Tag, "stopKeyPadTest",
-     {0}, nullptr, N, N,
+    {kKeypadTestMode, {"startKeyPadTest"}, &Tags::startKeyPadTest_Tag, "stopKeyPadTest",
+     {0}, nullptr, kUnnamed, kUnnamed,
      {{{kKeyTestAnswer, "answerKeyPadTest"}, {kKeyTestValue, "answerKeyPadTest"}}}},
-    {kChoicesMode, {"startChoices"}, &T::startChoices_Tag, "stopChoices",
-     {kChoicesStartedReport}, "startChoices", Y, Y,
+    {kChoicesMode, {"startChoices"}, &Tags::startChoices_Tag, "stopChoices",
+     {kChoicesStartedReport}, "startChoices", kNamed, kNamed,
      {{{kKeyChoicesAnswer, "answerChoices"}, kNoAnswer}}},
-    {kTextAnswerMode, {"startTextAnswer"}, &T::startTextAnswer_Tag, "stopTextAnswer",
-     {kTextAnswerStartedReport}, "startTextAnswer", Y, N,
+    {kTextAnswerMode, {"startTextAnswer"}, &Tags::startTextAnswer_Tag, "stopTextAnswer",
+     {kTextAnswerStartedReport}, "startTextAnswer", kNamed, kUnnamed,
      {{{kKeyTextAnswer, "answerTextAnswer"}, kNoAnswer}}},
     // A keypad's start of the rush answer (302) opens a new ranking.
-    {kRushAnswerMode, {"startRushAnswer"}, &T::startRushAnswer_Tag, "stopRushAnswer",
-     {kRushAnswerStartedReport}, "startRushAnswer", Y, KeypadStart::NamedWithRushReset,
+    {kRushAnswerMode, {"startRushAnswer"}, &Tags::startRushAnswer_Tag, "stopRushAnswer",
+     {kRushAnswerStartedReport}, "startRushAnswer", kNamed, KeypadStart::NamedWithRushReset,
      {{{kKeyRushAnswer, "answerRushAnswer"}, kNoAnswer}}},
     // The acknowledgement is named by the question bank's layout code.
     {kQuestionSetMode,
      {"startKeyPadMultipleQuestionsTest", "startKeyPadMultipleQuestionsCourse", "startKeyPadMultipleQuestionsSubjective"},
-     &T::keyPadMultipleQuestions_Tag, "stopKeyPadMultipleQuestions",
-     {kMultipleQuestionsReport}, "startKeyPadMultipleQuestions", N, Y,
+     &Tags::keyPadMultipleQuestions_Tag, "stopKeyPadMultipleQuestions",
+     {kMultipleQuestionsReport}, "startKeyPadMultipleQuestions", kUnnamed, kNamed,
      {{{kKeyQuestionSetAnswer, "answerKeyPadMultipleQuestions"}, {kKeyQuestionSetAnswer, "keyPadFinalSubmit"}}}},
-    {kVoiceMode, {"startVoice"}, &T::startVoice_Tag, "stopVoice",
-     {kVoiceStartedReport}, "startVoice", N, Y,
+    {kVoiceMode, {"startVoice"}, &Tags::startVoice_Tag, "stopVoice",
+     {kVoiceStartedReport}, "startVoice", kUnnamed, kNamed,
      {{{kKeyVoiceFile, "answerVoiceFile"}, {kKeyVoicePacketLoss, "voicePacketLossInfo"}}}},
-    {kFreeQuestionMode, {"startFreeQuestion"}, &T::startFreeQuestion_Tag, "stopFreeQuestion",
-     {kFreeQuestionStartedReport}, "startFreeQuestion", N, N,
+    {kFreeQuestionMode, {"startFreeQuestion"}, &Tags::startFreeQuestion_Tag, "stopFreeQuestion",
+     {kFreeQuestionStartedReport}, "startFreeQuestion", kUnnamed, kUnnamed,
      {{kNoAnswer, kNoAnswer}}},
-    {kQuickMatchMode, {"startQuickMatch"}, &T::startQuickMatch_Tag, "stopQuickMatch",
-     {kQuickMatchStartedReport}, "startQuickMatch", Y, Y,
+    {kQuickMatchMode, {"startQuickMatch"}, &Tags::startQuickMatch_Tag, "stopQuickMatch",
+     {kQuickMatchStartedReport}, "startQuickMatch", kNamed, kNamed,
      {{kNoAnswer, kNoAnswer}}},
-    {kTestModeMode, {"startTestMode"}, &T::startTestMode_Tag, "stopTestMode",
-     {kTestModeStartedReport}, "startTestMode", N, N,
+    {kTestModeMode, {"startTestMode"}, &Tags::startTestMode_Tag, "stopTestMode",
+     {kTestModeStartedReport}, "startTestMode", kUnnamed, kUnnamed,
      {{{kKeyQuestionSetAnswer, "answerTestMode"}, kNoAnswer}}},
     // The station's scan reports echo the test mode's slot, not the scan command's.
-    {kKeypadScanMode, {"startKeyPadScan"}, &T::startKeyPadTest_Tag, "stopKeyPadScan",
-     {kKeypadScanStartedReport, &T::startTestMode_Tag}, "startKeyPadScan", N, N,
+    {kKeypadScanMode, {"startKeyPadScan"}, &Tags::startKeyPadTest_Tag, "stopKeyPadScan",
+     {kKeypadScanStartedReport, &Tags::startTestMode_Tag}, "startKeyPadScan", kUnnamed, kUnnamed,
      {{{kKeyTestAnswer, "answerKeyPadScan"}, kNoAnswer}}},
-    {kMulQuestionsMode, {"startMulQuestions"}, &T::startMulQuestions_Tag, "stopMulQuestions",
-     {kMulQuestionsStartedReport}, "startMulQuestions", N, Y,
+    {kMulQuestionsMode, {"startMulQuestions"}, &Tags::startMulQuestions_Tag, "stopMulQuestions",
+     {kMulQuestionsStartedReport}, "startMulQuestions", kUnnamed, kNamed,
      {{{kKeyMultipleChoicesAnswer, "answerMulQuestions"}, {kKeyChoicesAnswer, "answerMulQuestions"}}}},
-    {kCustomQuestionsMode, {"startKeyPadCustomQuestions"}, &T::startKeyPadCustomQuestions_Tag,
-     "stopKeyPadCustomQuestions", {kCustomQuestionsStartedReport}, "startKeyPadCustomQuestions", N, N,
+    {kCustomQuestionsMode, {"startKeyPadCustomQuestions"}, &Tags::startKeyPadCustomQuestions_Tag,
+     "stopKeyPadCustomQuestions", {kCustomQuestionsStartedReport}, "startKeyPadCustomQuestions", kUnnamed, kUnnamed,
      {{{kKeyQuestionSetAnswer, "answerKeyPadCustomQuestions"}, {kKeyQuestionSetAnswer, "commitokKeyPadCustomQuestions"}}}},
 };
 // clang-format on

@@ -32,7 +32,7 @@ size_t splitBytes(const json& perBase, const json& list)
 // One command per listed base station: the command without the list, with
 // that station's "baseSn". perBase is reused for every copy, so the work grows
 // with the number of entries and the size of one copy, not with the list.
-void splitByBase(json& perBase, const json& list, const RxCommandSink& queue)
+void splitByBase(json& perBase, const json& list, const RxCommandSink& each)
 {
     if (baseSnCount(list) > peerlimits::kMaxBaseSnListEntries ||
         splitBytes(perBase, list) > peerlimits::kMaxSplitCommandBytes) {
@@ -41,13 +41,13 @@ void splitByBase(json& perBase, const json& list, const RxCommandSink& queue)
     }
     for (size_t i = 0, n = baseSnCount(list); i < n; ++i) {
         perBase["baseSn"] = list.at(i).get<std::string>();
-        queue({dumpCompact(perBase), perBase});
+        each({dumpCompact(perBase), perBase});
     }
 }
 
 }  // namespace
 
-void takeInCommand(const std::string& text, const RxCommandSink& queue)
+void takeInCommand(const std::string& text, const RxCommandSink& each)
 {
     try {
         json command = parseBounded(text);
@@ -58,20 +58,15 @@ void takeInCommand(const std::string& text, const RxCommandSink& queue)
         }
         const auto list = command.find("baseSnList");
         if (list == command.end() || list->is_null()) {
-            queue({text, std::move(command)});
+            each({text, std::move(command)});
             return;
         }
         const json entries = std::move(*list);
         command.erase(list);
-        splitByBase(command, entries, queue);
+        splitByBase(command, entries, each);
     } catch (const std::bad_alloc&) {
         noteOutOfMemory(Dropped::Command);
     } catch (const std::exception&) {
         SetJsonErr(kErrBadCommand, kNoFunId, "0");
     }
-}
-
-void takeInCommand(const std::string& text, const CommandSink& queue)
-{
-    takeInCommand(text, [&queue](RxCommand command) { queue(std::move(command.text)); });
 }

@@ -14,7 +14,7 @@ class QTVornel;
 
 // Settings the dispatcher reads once when its thread starts.
 struct DispatchSettings {
-    int watchdogPeriod = 10;         // what every text taken sets WS_HeartBeat_Cnt to
+    int watchdogPeriod = 10;         // what every command taken sets WS_HeartBeat_Cnt to
     bool jsonBase = false;           // "baseSn" names the base station
     bool suppressHeartBeat = false;  // the peer's "heartBeat" gets no answer
 };
@@ -41,11 +41,10 @@ const DispatchHandler* findHandler(const std::string& name);
 // Every name of the table, sorted.
 std::vector<std::string> commandNames();
 
-// One pass of the dispatcher over one command taken off the request queue,
-// with the document the intake read from its text.
+// One pass of the dispatcher over one command of a frame, with the document
+// the intake read from its text.
 void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand command);
-// The same for a text alone, which is read first.
-void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text);
 // One frame's text as the request queue holds it: read into its commands
-// (refused as the intake refuses), each dispatched as it is made.
+// (refused as the intake refuses), each dispatched as it is made, each
+// setting WS_HeartBeat_Cnt to the watchdog period first.
 void dispatchFrame(QTVornel* app, const DispatchSettings& settings, const std::string& text);

@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "core/BoundedJson.h"
 #include "core/DispatchTable.h"
 #include "core/ErrorCodes.h"
 #include "core/FaultHooks.h"
@@ -102,11 +101,6 @@ void dispatchCommand(QTVornel* app, const DispatchSettings& settings, RxCommand 
     guarded([&] { dispatchParsed(app, settings, command.text, std::move(command.document)); });
 }
 
-void dispatchText(QTVornel* app, const DispatchSettings& settings, const std::string& text)
-{
-    guarded([&] { dispatchParsed(app, settings, text, parseBounded(text)); });
-}
-
 void dispatchFrame(QTVornel* app, const DispatchSettings& settings, const std::string& text)
 {
     guarded([&] {
@@ -127,7 +121,6 @@ void Thread_Rx_Fun(QTVornel* app)
     RxText entry;
     while (ThreadExit.load() < 1) {
         if (!app->takeRx(entry, kIdlePollMs)) continue;
-        app->WS_HeartBeat_Cnt.store(settings.watchdogPeriod);
         dispatchFrame(app, settings, entry.text);
         entry = RxText();
     }

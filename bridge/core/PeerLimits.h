@@ -29,7 +29,7 @@ constexpr std::size_t kMaxBaseSnListEntries = 1024;
 // a time, each as the dispatcher comes to it, so this bounds work, not memory.
 constexpr std::size_t kMaxSplitCommandBytes = 64 * kMiB;
 
-// Bytes of command texts waiting for the dispatcher, all peers together.
+// Bytes of frames' texts waiting for the dispatcher, all peers together.
 // When a text would pass it, the peer with the most waiting is closed (1008
 // "too many commands") and its texts are dropped, until the text fits.
 constexpr std::size_t kMaxQueuedCommandBytes = 32 * kMiB;

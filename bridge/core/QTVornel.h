@@ -44,7 +44,7 @@ public:
     bool compressFolder(const QString&, const QString&);
     bool SetLogUploadFile(std::string, std::string);
 
-    // Waits up to timeoutMs for a command text and takes the oldest; false
+    // Waits up to timeoutMs for a frame's text and takes the oldest; false
     // when none came.
     bool takeRx(RxText& entry, int timeoutMs);
 

@@ -1,4 +1,4 @@
-// WebS_Rx_Q: the command texts waiting for the dispatcher, each with the peer
+// WebS_Rx_Q: the frames' texts waiting for the dispatcher, each with the peer
 // that sent it. All peers together may have kMaxQueuedCommandBytes waiting;
 // a text that does not fit drops the peer with the most waiting.
 #pragma once

@@ -283,12 +283,6 @@ bool releaseRushAnswers()
     return releaseLocked();
 }
 
-bool rushAnswersPending()
-{
-    std::lock_guard<std::mutex> lock(hMutex_Rx_RushAnswer_List);
-    return !b_Rx_RushAnswer && !m_Rx_RushAnswer_List.empty();
-}
-
 void rushReleasePass(const RushTiming& timing)
 {
     std::unique_lock<std::mutex> lock(hMutex_Rx_RushAnswer_List);

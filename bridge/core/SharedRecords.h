@@ -230,7 +230,6 @@ void addOrSendRushAnswer(Rx_RushAnswer_List_Type answer);
 // Queues every collected answer in order and sets b_Rx_RushAnswer true;
 // false (nothing done) when nothing is parked or it is already released.
 bool releaseRushAnswers();
-bool rushAnswersPending();
 
 // The waits of the release thread.
 struct RushTiming {

@@ -16,10 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextCodec>
+
+#include "util/FileReplace.h"
 
 const std::string AppVer = "App Ver 5.1.1.46";
 
@@ -104,6 +104,7 @@ const char* const kHelpLines[] = {
 const char* const kLockFile = "/tmp/myapp.lock";
 const char* const kTrafficAppenderKey = "log4cplus.appender.TEST1.File";
 const char* const kAppAppenderKey = "log4cplus.appender.TEST2.File";
+const char* const kPropertiesFile = "log.properties";
 
 // One line of a properties file: "key=value"; nothing for a line without "=".
 std::optional<std::pair<QByteArray, QByteArray>> splitPropertyLine(const QByteArray& line)
@@ -113,20 +114,21 @@ std::optional<std::pair<QByteArray, QByteArray>> splitPropertyLine(const QByteAr
     return std::make_pair(line.left(equals).trimmed(), line.mid(equals + 1));
 }
 
-std::optional<QByteArray> readWholeFile(const QString& filePath)
-{
-    QFile file(filePath);
-    if (!file.exists()) return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
-}
+// A file's whole content (empty when it does not exist), or why it cannot be read.
+struct FileContent {
+    std::optional<QByteArray> bytes;
+    QString failure;
+};
 
-bool writeWholeFile(const QString& filePath, const QByteArray& content)
+FileContent readWholeFile(const QString& filePath)
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(content);
-    return file.commit();
+    const QFileInfo info(filePath);
+    if (!info.exists()) return {QByteArray(), QString()};
+    // A device or a pipe could block the start.
+    if (!info.isFile()) return {std::nullopt, "not a regular file"};
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, file.errorString()};
+    return {file.readAll(), QString()};
 }
 
 QByteArray rewriteProperty(const QByteArray& content, const QByteArray& key,
@@ -202,10 +204,13 @@ void removeLogFile(const QString& fullPath)
 // of them is still being written.
 void removeInterruptedRewrites(const QString& appDir)
 {
-    static const QRegularExpression temporary("^log\\.properties\\.[A-Za-z0-9]{6}$");
     const QDir dir(appDir);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
-        if (temporary.match(name).hasMatch()) QFile::remove(dir.filePath(name));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+        if (!isReplaceTemporary(name, kPropertiesFile)) continue;
+        if (QFile::remove(dir.filePath(name)))
+            qDebug().noquote() << "Removed the temporary of an interrupted rewrite:"
+                               << dir.filePath(name);
+    }
 }
 
 }  // namespace
@@ -243,10 +248,13 @@ void printSettings(const ProgramOptions& options)
 
 bool updateProperty(const QString& filePath, const QString& key, const QString& value)
 {
-    const std::optional<QByteArray> content = readWholeFile(filePath);
-    if (!content ||
-        !writeWholeFile(filePath, rewriteProperty(*content, key.toUtf8(), value.toUtf8()))) {
-        qDebug().noquote() << "fail to open file" << filePath;
+    const FileContent content = readWholeFile(filePath);
+    const std::optional<QString> failure =
+        content.bytes
+            ? replaceFile(filePath, rewriteProperty(*content.bytes, key.toUtf8(), value.toUtf8()))
+            : content.failure;
+    if (failure) {
+        qDebug().noquote() << "fail to open file" << filePath << "(" + *failure + ")";
         return false;
     }
     return true;
@@ -256,9 +264,9 @@ QString readProperty(const QString& filePath, const QString& key)
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     const QByteArray wanted = key.toUtf8();
-    const std::optional<QByteArray> content = readWholeFile(filePath);
-    if (content) {
-        for (const QByteArray& line : content->split('\n')) {
+    const FileContent content = readWholeFile(filePath);
+    if (content.bytes) {
+        for (const QByteArray& line : content.bytes->split('\n')) {
             const auto parts = splitPropertyLine(line);
             if (parts && parts->first == wanted) return QString::fromUtf8(parts->second.trimmed());
         }
@@ -270,7 +278,7 @@ QString readProperty(const QString& filePath, const QString& key)
 QString setUpLogFiles(QString logPath)
 {
     const QString appDir = QCoreApplication::applicationDirPath();
-    const QString properties = appDir + "/log.properties";
+    const QString properties = appDir + "/" + kPropertiesFile;
     removeInterruptedRewrites(appDir);
     if (logPath.isEmpty()) logPath = appDir + "/log";
     if (pathExists(logPath)) {

@@ -35,8 +35,9 @@ ProgramOptions parseArguments(const QStringList& arguments);
 void printSettings(const ProgramOptions& options);
 
 // Sets the value of every line whose key (the text before "=", trimmed) is
-// exactly key; every other byte of the file stays. Written through a
-// temporary file and a rename; false when the file cannot be read or written.
+// exactly key; every other byte of the file stays. Only a regular file is
+// read; it is replaced as a whole (replaceFile). False, with the reason
+// printed, when it cannot be read or written: the file then stays as it was.
 bool updateProperty(const QString& filePath, const QString& key, const QString& value);
 // The value of the first line whose key is exactly key; empty when missing.
 QString readProperty(const QString& filePath, const QString& key);

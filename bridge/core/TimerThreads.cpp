@@ -1,6 +1,7 @@
 // The watchdog, the bridge's own heartbeat and the rush-answer release.
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <QDebug>
 
@@ -29,6 +30,14 @@ int watchdogPeriod(const QString& heartBeat)
     return *seconds > INT32_MAX ? INT32_MAX : static_cast<int>(*seconds);
 }
 
+void queueHeartBeat()
+{
+    EventEnvelope heartBeat;
+    heartBeat.fun = "heartBeat";
+    heartBeat.packetTag = "-1";
+    queueEvent(std::move(heartBeat));
+}
+
 }  // namespace
 
 int ThreadWSTimer(QTVornel* app)
@@ -49,7 +58,7 @@ int Thread_HeartBeat_Tx(QTVornel* app)
 {
     if (app->heartBeatOnOff != "1" || app->heartBeatMode != "1") return 0;
     while (!sleepUnlessExit(kHeartBeatTickMs)) {
-        if (app->WS_HeartBeat_Cnt.load() <= 9) pushTx(R"({"fun":"heartBeat","packetTag":"-1"})");
+        if (app->WS_HeartBeat_Cnt.load() <= 9) queueHeartBeat();
     }
     qDebug().noquote() << "Exit Thread_HeartBeat_Tx";
     return 0;

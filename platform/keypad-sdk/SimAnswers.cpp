@@ -16,7 +16,7 @@ const char* const kAccepted = "1";  // state text of a request carried out
 // One accepted request being answered: its arguments and the reports so far.
 class Request {
 public:
-    Request(const json& args, std::vector<BaseStation>& bases, KeypadList& keypads)
+    Request(const json& args, std::vector<BaseStation>& bases, OnLineKeypads& keypads)
         : m_args(args), m_bases(bases), m_keypads(keypads)
     {
     }
@@ -39,7 +39,7 @@ public:
         return stations;
     }
 
-    KeypadList& keypads() { return m_keypads; }
+    OnLineKeypads& keypads() { return m_keypads; }
     std::vector<BaseStation>& bases() { return m_bases; }
 
     void send(int baseId, int type, std::string data)
@@ -52,7 +52,7 @@ public:
 private:
     const json& m_args;
     std::vector<BaseStation>& m_bases;
-    KeypadList& m_keypads;
+    OnLineKeypads& m_keypads;
 };
 
 using BaseAnswer = void (*)(Request&, BaseStation&);
@@ -573,7 +573,7 @@ const AnswerRow* answerRowOf(const std::string& fn)
 }  // namespace
 
 std::vector<ParamReport> answersTo(const std::string& fn, const json& args, int times,
-                                   std::vector<BaseStation>& bases, KeypadList& keypads)
+                                   std::vector<BaseStation>& bases, OnLineKeypads& keypads)
 {
     std::vector<ParamReport> keypadReports = keypadAnswersTo(fn, args, times, bases, keypads);
     const AnswerRow* row = answerRowOf(fn);

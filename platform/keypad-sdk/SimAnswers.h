@@ -15,7 +15,7 @@ namespace vxsim {
 using json = nlohmann::json;
 
 struct BaseStation;
-class KeypadList;
+class OnLineKeypads;
 
 // What the keypads report about themselves.
 inline constexpr const char* kKeypadVersion = "V1.3";
@@ -85,6 +85,6 @@ struct ParamReport {
 // request returned (1 for a truth value): its answer is sent that often.
 // Requests that no base station answers give none.
 std::vector<ParamReport> answersTo(const std::string& fn, const json& args, int times,
-                                   std::vector<BaseStation>& bases, KeypadList& keypads);
+                                   std::vector<BaseStation>& bases, OnLineKeypads& keypads);
 
 }  // namespace vxsim

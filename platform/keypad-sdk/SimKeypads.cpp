@@ -142,7 +142,7 @@ const WriteRow kKeypadWrites[] = {
 // the station itself answers where it does) is confirmed by that keypad on
 // each station it reaches where the keypad is on line.
 void confirmWrite(const WriteRow& row, const json& args, std::vector<BaseStation>& bases,
-                  const KeypadList& keypads, std::vector<ParamReport>& reports)
+                  const OnLineKeypads& keypads, std::vector<ParamReport>& reports)
 {
     const unsigned long long keySn = args.at(1).get<unsigned long long>();
     if (keySn == 0) return;
@@ -241,7 +241,7 @@ std::string answerData(Form form, const KeypadAnswer& answer)
 }  // namespace
 
 std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args, int times,
-                                         std::vector<BaseStation>& bases, KeypadList& keypads)
+                                         std::vector<BaseStation>& bases, OnLineKeypads& keypads)
 {
     std::vector<ParamReport> reports;
     if (fn == "ExitEvent") endAnswerMode(args, bases);
@@ -252,7 +252,7 @@ std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args
 }
 
 std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode, int eventMode,
-                                      std::vector<BaseStation>& bases, const KeypadList& keypads)
+                                      std::vector<BaseStation>& bases, const OnLineKeypads& keypads)
 {
     // A text answer's start (mode 12) has a report kind of its own.
     const int kind = mode == 12 ? kVoteStarted301 : kVoteStarted302;
@@ -271,7 +271,7 @@ std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int 
 }
 
 ParamReport keypadAnswerReport(const std::string& keySn, const KeypadAnswer& answer,
-                               const std::vector<BaseStation>& bases, const KeypadList& keypads)
+                               const std::vector<BaseStation>& bases, const OnLineKeypads& keypads)
 {
     const unsigned long long serial = std::strtoull(keySn.c_str(), nullptr, 10);
     const std::vector<const Keypad*> found = keypads.withSerial(serial);

@@ -7,21 +7,22 @@
 #include <vector>
 
 #include "SimAnswers.h"
-#include "SimKeypadList.h"
+#include "SimOnLineKeypads.h"
 
 namespace vxsim {
 
 // The keypad's own reports for one accepted request `fn` (the confirmations
 // of keypad writes); ExitEvent also ends the answer mode it stops.
 std::vector<ParamReport> keypadAnswersTo(const std::string& fn, const json& args, int times,
-                                         std::vector<BaseStation>& bases, KeypadList& keypads);
+                                         std::vector<BaseStation>& bases, OnLineKeypads& keypads);
 
 // The base stations reached by baseId start answer mode `mode`, whose answers
 // carry the sub-kind eventMode. keySn 0 starts it for every keypad; otherwise
 // the keypad, when it is on line there, reports the start (vote report 302,
 // 301 for the text answer).
 std::vector<ParamReport> keypadStarts(int baseId, unsigned long long keySn, int mode, int eventMode,
-                                      std::vector<BaseStation>& bases, const KeypadList& keypads);
+                                      std::vector<BaseStation>& bases,
+                                      const OnLineKeypads& keypads);
 
 struct KeypadAnswer {
     std::string value;
@@ -33,6 +34,6 @@ struct KeypadAnswer {
 // station; throws std::invalid_argument when the keypad is unknown, no mode
 // runs there, or the mode takes no keypad answers.
 ParamReport keypadAnswerReport(const std::string& keySn, const KeypadAnswer& answer,
-                               const std::vector<BaseStation>& bases, const KeypadList& keypads);
+                               const std::vector<BaseStation>& bases, const OnLineKeypads& keypads);
 
 }  // namespace vxsim

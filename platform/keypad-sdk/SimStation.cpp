@@ -141,7 +141,7 @@ void Station::resetState()
     m_sdkVersion = "VX_SDK_V4 4.2.0 (simulated)";
     m_bases = {{1, "2100000001", "VX-B200", "V4.2.0", {}}};
     m_bases[0].settings.pathAdd = 1;
-    m_keypads = KeypadList({{1, "1000000001", 1}, {1, "1000000002", 2}, {1, "1000000003", 3}});
+    m_keypads = OnLineKeypads({{1, "1000000001", 1}, {1, "1000000002", 2}, {1, "1000000003", 3}});
     m_results.clear();
     m_answering = true;
 }
@@ -416,7 +416,7 @@ json Station::setState(const json& request)
         for (const json& k : request.at("keypads"))
             keypads.push_back({k.at("baseId").get<int>(), k.at("keySn").get<std::string>(),
                                k.value("keyId", static_cast<int>(keypads.size()) + 1)});
-        m_keypads = KeypadList(std::move(keypads));
+        m_keypads = OnLineKeypads(std::move(keypads));
     }
     return json::object();
 }

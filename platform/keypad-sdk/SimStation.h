@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SimAnswers.h"
-#include "SimKeypadList.h"
+#include "SimOnLineKeypads.h"
 #include "VX_SDK.h"
 
 namespace vxsim {
@@ -141,7 +141,7 @@ private:
     std::mutex m_mutex;  // guards everything below
     std::string m_sdkVersion;
     std::vector<BaseStation> m_bases;
-    KeypadList m_keypads;
+    OnLineKeypads m_keypads;
     std::map<std::string, json> m_results;
     std::deque<json> m_calls;
     uint64_t m_firstCallIndex = 0;

@@ -236,14 +236,15 @@ class Bridge:
         (self.dir / "config.ini").write_text("\n".join(lines) + "\n")
 
     # -- process
-    def start(self, wait_ready=True):
+    def start(self, wait_ready=True, preexec_fn=None):
+        """preexec_fn runs in the child before the program (limits, signals)."""
         env = dict(os.environ)
         env["VX_SIM_CONTROL"] = str(self.control_path)
         env["QT_FORCE_STDERR_LOGGING"] = "1"
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
         env.update(self.env)
         self.proc = subprocess.Popen(
-            [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env,
+            [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env, preexec_fn=preexec_fn,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self._reader = threading.Thread(target=self._read_output, daemon=True)
         self._reader.start()

@@ -2,7 +2,9 @@
 
 import datetime
 import os
+import resource
 import shutil
+import signal
 import socket
 import subprocess
 
@@ -286,18 +288,68 @@ def test_edited_settings_survive_a_rebuild(make_bridge):
 
 # --------------------------------------------------------------- interrupted start
 
+# Names a user may give a copy of "log.properties"; a start keeps them all.
+USERS_COPIES = ["log.properties.backup", "log.properties.old123", "log.properties.a1B2c3",
+                "log.properties.ZZZZZZ", "log.properties.bak", "xlog.properties.a1B2c3"]
+FILE_LIMIT = 16 * 1024
 
-def test_a_start_removes_temporaries_of_an_interrupted_rewrite(make_bridge):
-    bridge = make_bridge(start=False)
-    left = ["log.properties.a1B2c3", "log.properties.ZZZZZZ"]
-    kept = ["log.properties.bak", "log.properties.a1B2c3d", "xlog.properties.a1B2c3"]
-    for name in left + kept:
-        (bridge.dir / name).write_text("x")
+
+def large_properties():
+    """The default properties, padded past FILE_LIMIT so that a rewrite of
+    them reaches the limit."""
+    text = (SOURCE_DIR / "bridge" / "config" / "log.properties").read_text()
+    return text + "".join(f"# padding line {i:05d} of a large file\n" for i in range(1000))
+
+
+def limited_file_size(on_excess):
+    """A child set-up: files may not grow past FILE_LIMIT; writing past it
+    kills the process (SIG_DFL) or fails with EFBIG (SIG_IGN). No core file."""
+    def set_up():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_LIMIT, FILE_LIMIT))
+        signal.signal(signal.SIGXFSZ, on_excess)
+    return set_up
+
+
+def names_in(folder):
+    return {p.name for p in folder.iterdir()}
+
+
+def test_a_start_removes_its_interrupted_temporary_and_keeps_the_users_copies(make_bridge):
+    bridge = make_bridge(start=False, properties=large_properties())
+    for name in USERS_COPIES:
+        (bridge.dir / name).write_text("mine")
+    original = (bridge.dir / "log.properties").read_bytes()
+    before = names_in(bridge.dir)
+    # Killed while it writes the rewrite of "log.properties".
+    bridge.start(wait_ready=False, preexec_fn=limited_file_size(signal.SIG_DFL))
+    assert bridge.wait_exit() == -signal.SIGXFSZ
+    assert (bridge.dir / "log.properties").read_bytes() == original
+    left = names_in(bridge.dir) - before
+    assert len(left) == 1, left  # the temporary of the interrupted rewrite
+
     bridge.start()
     bridge.wait_output("Enable listening:")
-    names = {p.name for p in bridge.dir.iterdir()}
-    assert not names & set(left)
-    assert set(kept) <= names
+    names = names_in(bridge.dir)
+    assert not names & left
+    temporary = bridge.dir / left.pop()
+    assert f"Removed the temporary of an interrupted rewrite: {temporary}" in bridge.output_lines()
+    assert set(USERS_COPIES) <= names
+    assert all((bridge.dir / name).read_text() == "mine" for name in USERS_COPIES)
+    assert bridge.output_lines().count("Log file path updated successfully.") == 2
+
+
+def test_a_rewrite_that_cannot_be_written_keeps_the_old_file_and_says_why(make_bridge):
+    bridge = make_bridge(start=False, properties=large_properties())
+    original = (bridge.dir / "log.properties").read_bytes()
+    before = names_in(bridge.dir)
+    bridge.start(preexec_fn=limited_file_size(signal.SIG_IGN))
+    bridge.wait_output("Enable listening:")
+    assert (bridge.dir / "log.properties").read_bytes() == original
+    assert not {n for n in names_in(bridge.dir) - before if n.startswith("log.properties")}
+    lines = bridge.output_lines()
+    assert lines.count("Log file path update failed.") == 2
+    assert lines.count(f"fail to open file {bridge.dir}/log.properties (File too large)") == 2, "\n".join(lines)
 
 
 # --------------------------------------------------------------- log.properties

@@ -18,7 +18,7 @@
 
 namespace {
 
-using answer::FanOut;
+using cmd::FanOut;
 using testsupport::control;
 using testsupport::drainTx;
 
@@ -47,16 +47,26 @@ struct Outcome {
     bool failed = false;
 };
 
-Outcome fanOut(const json& command, const FanOut& how = {})
+// The answer-mode commands' fan-out with the list under listKey and the
+// base read as base.
+FanOut answerFanOut(const char* listKey = "keySnList", FanOut::Base base = FanOut::Base::Read)
+{
+    FanOut how = answer::kKeypadFanOut;
+    how.listKey = listKey;
+    how.base = base;
+    return how;
+}
+
+Outcome fanOut(const json& command, const FanOut& how = answerFanOut())
 {
     Outcome outcome;
     try {
-        answer::fanOut(
+        cmd::fanOut(
             command, how,
             [&](int baseId) {
                 outcome.calls.push_back({"*", 0, baseId});
             },
-            [&](const answer::ListedKeypad& k) {
+            [&](const cmd::ListedKeypad& k) {
                 outcome.calls.push_back({k.keySnText, k.keySn, k.baseId});
             });
     } catch (const std::exception&) {
@@ -102,13 +112,22 @@ TEST_F(AnswerFrame, FanOutAddressesTheWholeBaseOrEachKeypadInOrder)
         std::vector<Call> calls;
         bool failed;
     } cases[] = {
-        {"whole base", {{"baseId", 300}}, {}, {{"*", 0, 300}}, false},
-        {"null", {{"baseId", 1}, {"keySnList", nullptr}}, {}, {{"*", 0, 1}}, false},
-        {"empty array", {{"baseId", 1}, {"keySnList", json::array()}}, {}, {{"*", 0, 1}}, false},
-        {"empty object", {{"baseId", 1}, {"keySnList", json::object()}}, {}, {{"*", 0, 1}}, false},
+        {"whole base", {{"baseId", 300}}, answerFanOut(), {{"*", 0, 300}}, false},
+        {"a boolean base", {{"baseId", true}}, answerFanOut(), {{"*", 0, 1}}, false},
+        {"null", {{"baseId", 1}, {"keySnList", nullptr}}, answerFanOut(), {{"*", 0, 1}}, false},
+        {"empty array",
+         {{"baseId", 1}, {"keySnList", json::array()}},
+         answerFanOut(),
+         {{"*", 0, 1}},
+         false},
+        {"empty object",
+         {{"baseId", 1}, {"keySnList", json::object()}},
+         answerFanOut(),
+         {{"*", 0, 1}},
+         false},
         {"listed",
          {{"baseId", 7}, {"keySnList", listed}},
-         {},
+         answerFanOut(),
          {{"1000000011", 1000000011, 3},
           {"1000000013", 1000000013, 7},
           {"0012", 12, 7},
@@ -116,17 +135,17 @@ TEST_F(AnswerFrame, FanOutAddressesTheWholeBaseOrEachKeypadInOrder)
          false},
         {"list in params, base per keypad",
          {{"baseId", 7}, {"params", json::parse(R"([{"keySn":"1000000013"}])")}},
-         {"params", FanOut::Base::PerKeypad},
+         answerFanOut("params", FanOut::Base::PerKeypad),
          {{"1000000013", 1000000013, 7}},
          false},
         {"base per keypad is not read for the whole base",
          {{"baseId", "x"}},
-         {"keySnList", FanOut::Base::PerKeypad},
+         answerFanOut("keySnList", FanOut::Base::PerKeypad),
          {{"*", 0, 0}},
          false},
         {"fallback zero, base never read",
          {{"baseId", "x"}, {"keySnList", listed}},
-         {"keySnList", FanOut::Base::Unread},
+         answerFanOut("keySnList", FanOut::Base::Unread),
          {{"1000000011", 1000000011, 3},
           {"1000000013", 1000000013, 0},
           {"0012", 12, 0},
@@ -134,22 +153,38 @@ TEST_F(AnswerFrame, FanOutAddressesTheWholeBaseOrEachKeypadInOrder)
          false},
         {"a bad base fails before any call",
          {{"baseId", "1"}, {"keySnList", listed}},
-         {},
+         answerFanOut(),
          {},
          true},
-        {"a bad base fails the whole base too", {{"baseId", "1"}}, {}, {}, true},
-        {"object with members", {{"baseId", 1}, {"keySnList", {{"a", 1}}}}, {}, {}, true},
-        {"text", {{"baseId", 1}, {"keySnList", "123"}}, {}, {}, true},
-        {"number", {{"baseId", 1}, {"keySnList", 7}}, {}, {}, true},
+        {"a bad base fails the whole base too", {{"baseId", "1"}}, answerFanOut(), {}, true},
+        {"object with members",
+         {{"baseId", 1}, {"keySnList", {{"a", 1}}}},
+         answerFanOut(),
+         {},
+         true},
+        {"text", {{"baseId", 1}, {"keySnList", "123"}}, answerFanOut(), {}, true},
+        {"number", {{"baseId", 1}, {"keySnList", 7}}, answerFanOut(), {}, true},
         {"second entry faulty",
          {{"baseId", 1},
           {"keySnList", json::parse(R"([{"keySn":"5"},{"keySn":6},{"keySn":"7"}])")}},
-         {},
+         answerFanOut(),
          {{"5", 5, 1}},
          true},
-        {"not an object", {{"baseId", 1}, {"keySnList", json::parse(R"(["5"])")}}, {}, {}, true},
-        {"null entry", {{"baseId", 1}, {"keySnList", json::parse(R"([null])")}}, {}, {}, true},
-        {"no serial", {{"baseId", 1}, {"keySnList", json::parse(R"([{}])")}}, {}, {}, true},
+        {"not an object",
+         {{"baseId", 1}, {"keySnList", json::parse(R"(["5"])")}},
+         answerFanOut(),
+         {},
+         true},
+        {"null entry",
+         {{"baseId", 1}, {"keySnList", json::parse(R"([null])")}},
+         answerFanOut(),
+         {},
+         true},
+        {"no serial",
+         {{"baseId", 1}, {"keySnList", json::parse(R"([{}])")}},
+         answerFanOut(),
+         {},
+         true},
     };
     for (const Case& c : cases) {
         const Outcome outcome = fanOut(c.command, c.how);
@@ -160,7 +195,8 @@ TEST_F(AnswerFrame, FanOutAddressesTheWholeBaseOrEachKeypadInOrder)
 
 TEST_F(AnswerFrame, ListedSerialsMustNameOneKeypadUnlessOnlyTheirTextIsUsed)
 {
-    const FanOut textOnly{"keySnList", FanOut::Base::Read, FanOut::Serial::TextOnly};
+    FanOut textOnly = answerFanOut();
+    textOnly.serial = FanOut::Serial::TextOnly;
     for (const char* serial : {"abc", "-1", "0", "000", "18446744073709551616", "", " 12", "12x"}) {
         const json command = {{"baseId", 2},
                               {"keySnList", {{{"keySn", "5"}}, {{"keySn", serial}}}}};

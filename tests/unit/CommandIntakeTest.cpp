@@ -1,4 +1,4 @@
-// The intake of frames: what reaches the request queue and what is refused.
+// The intake of frames: the commands a frame becomes and what is refused.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -15,7 +15,7 @@ namespace {
 using testsupport::drainTx;
 
 struct Intake {
-    std::vector<std::string> queued;  // texts for WebS_Rx_Q
+    std::vector<std::string> queued;  // texts of the commands handed on
     std::vector<std::string> events;  // events queued on WebS_Tx_Q
 };
 
@@ -23,7 +23,8 @@ Intake takeIn(const std::string& text)
 {
     drainTx();
     Intake result;
-    takeInCommand(text, [&](std::string command) { result.queued.push_back(std::move(command)); });
+    takeInCommand(text,
+                  [&](RxCommand command) { result.queued.push_back(std::move(command.text)); });
     result.events = drainTx();
     return result;
 }
@@ -118,7 +119,7 @@ TEST(CommandIntake, AListWhoseCopiesWouldPassTheSplitBoundIsRefusedWhole)
         for (int i = 0; i < entries; ++i) text += i ? ",\"s\"" : "\"s\"";
         drainTx();
         int copies = 0;
-        takeInCommand(text + "]}", [&](std::string) { ++copies; });
+        takeInCommand(text + "]}", [&](RxCommand) { ++copies; });
         return copies;
     };
     EXPECT_EQ(copiesOf(60), 60);

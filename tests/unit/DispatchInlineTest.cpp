@@ -28,13 +28,14 @@ std::vector<std::string> requestsMade()
 
 void dispatch(const json& command, DispatchSettings settings = {})
 {
-    dispatchText(nullptr, settings, command.dump());
+    dispatchFrame(&testsupport::app(), settings, command.dump());
 }
 
 class InlineCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::app();  // built, with its SDK calls, before the record is emptied
         control({{"op", "reset"}});
         control({{"op", "answering"}, {"on", false}});
         drainTx();

@@ -206,13 +206,13 @@ TEST(KeypadCommandNames, AllReachTheDispatcher)
 TEST(KeypadEntries, OptionalMembersCountNullAsAbsentAndMustOtherwiseBeTexts)
 {
     const json entry = {{"keySn", "12"}, {"gone", nullptr}, {"number", 5}};
-    const cmd::Members members(entry);
+    const cmd::ObjectReader members(entry);
     EXPECT_EQ(members.optionalText("keySn"), std::optional<std::string>("12"));
     EXPECT_EQ(members.optionalText("gone"), std::nullopt);
     EXPECT_EQ(members.optionalText("missing"), std::nullopt);
     EXPECT_THROW(members.optionalText("number"), std::exception);
     const json text = "12";
-    EXPECT_THROW(cmd::Members(text).optionalText("keySn"), std::exception);
+    EXPECT_THROW(cmd::ObjectReader(text).optionalText("keySn"), std::exception);
     EXPECT_THROW(members.text("missing"), std::exception);
     EXPECT_THROW(members.text("number"), std::exception);
 }

@@ -432,7 +432,7 @@ TEST(ReaderKeypads, ListsCountByTheirShapeAndOnlyArraysHaveEntries)
         {json{{"keySnList", false}}, 1, -1},
     };
     for (const Case& c : cases) {
-        const cmd::KeypadList list(c.holder, "keySnList");
+        const cmd::KeypadListReader list(c.holder, "keySnList");
         EXPECT_EQ(list.count(), c.count) << c.holder.dump();
         if (c.entries < 0) {
             EXPECT_THROW(list.entries(), std::exception) << c.holder.dump();
@@ -443,7 +443,7 @@ TEST(ReaderKeypads, ListsCountByTheirShapeAndOnlyArraysHaveEntries)
     }
     const json second = {{"keySn", "2"}};
     const json holder = {{"keySnList", {json::object(), second}}};
-    EXPECT_EQ(cmd::KeypadList(holder, "keySnList").entry(1), second);
+    EXPECT_EQ(cmd::KeypadListReader(holder, "keySnList").entry(1), second);
 }
 
 TEST(ReaderKeypads, SerialsThatNameNoSingleKeypadAreRejected)

@@ -146,7 +146,8 @@ TEST(RushAnswers, CollectedInTimeOrderReleasedOnceThenSentAtOnce)
     addOrSendRushAnswer({0.5f, "early"});
     addOrSendRushAnswer({1.5f, "middle"});
     EXPECT_TRUE(drainTx().empty()) << "collected answers wait for the release";
-    EXPECT_TRUE(rushAnswersPending());
+    EXPECT_EQ(m_Rx_RushAnswer_List.size(), 3u);
+    EXPECT_FALSE(b_Rx_RushAnswer);
 
     EXPECT_TRUE(releaseRushAnswers());
     EXPECT_EQ(drainTx(), (std::vector<std::string>{"early", "middle", "late"}));

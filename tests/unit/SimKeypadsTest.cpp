@@ -142,7 +142,7 @@ TEST_F(SimKeypads, KeypadWritesOfTheConfigurationCommandsAreConfirmedByTheKeypad
 TEST_F(SimKeypads, ManagementWritesAreConfirmedThroughKeyOrVoteReports)
 {
     std::vector<vxsim::BaseStation> bases{{1, "S1", "M", "V", {}}, {2, "S2", "M", "V", {}}};
-    vxsim::KeypadList keypads({{1, "1000000001", 1}, {2, "0000000777", 2}});
+    vxsim::OnLineKeypads keypads({{1, "1000000001", 1}, {2, "0000000777", 2}});
     const auto confirm = [&](const char* fn, json args) {
         return vxsim::keypadAnswersTo(fn, args, 1, bases, keypads);
     };
@@ -339,13 +339,13 @@ TEST_F(SimKeypads, AQuestionRoundTripThroughTheBridgesCallbacks)
 
 // The index finds what a walk comparing parsed serials would, in list order,
 // and follows a base station's new id.
-TEST(SimKeypadList, FindsEveryKeypadOfASerialInListOrder)
+TEST(SimOnLineKeypads, FindsEveryKeypadOfASerialInListOrder)
 {
-    vxsim::KeypadList keypads({{1, "0000000777", 1},
-                               {2, "777", 2},
-                               {1, "1000000001", 3},
-                               {3, "0000000777", 4},
-                               {2, "x", 5}});
+    vxsim::OnLineKeypads keypads({{1, "0000000777", 1},
+                                  {2, "777", 2},
+                                  {1, "1000000001", 3},
+                                  {3, "0000000777", 4},
+                                  {2, "x", 5}});
     const auto walk = [&](unsigned long long serial) {
         std::vector<std::pair<int, std::string>> found;
         for (const vxsim::Keypad& k : keypads.all())

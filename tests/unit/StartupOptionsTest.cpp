@@ -1,28 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "FileTestSupport.h"
 #include "core/StartupOptions.h"
 
 namespace {
 
 const char* const kKey = "log4cplus.appender.TEST1.File";
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using filetests::readAll;
+using filetests::writeAll;
 
 struct Rewrite {
     const char* before;
@@ -64,6 +58,17 @@ TEST(UpdateProperty, CreatesAMissingFileAndFailsWhereItCannotWrite)
     EXPECT_TRUE(updateProperty(path, kKey, "/new"));
     EXPECT_EQ(readAll(path), QByteArray());
     EXPECT_FALSE(updateProperty(dir.filePath("no/such/folder/log.properties"), kKey, "/new"));
+}
+
+TEST(UpdateProperty, RefusesWhatIsNotARegularFileAndLeavesItAlone)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("log.properties");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_FALSE(updateProperty(fifo, "log4cplus.appender.TEST1.File", "/new"));
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"log.properties"});
 }
 
 TEST(ReadProperty, ReadsTheValueWithTheSameLineRules)

@@ -60,10 +60,10 @@ inline QTVornel& app()
 }
 
 // One command through the dispatcher to its handler, as the dispatch thread
-// hands it over.
+// hands over a frame it takes off the request queue.
 inline void dispatch(const nlohmann::json& command)
 {
-    dispatchText(&app(), DispatchSettings{}, command.dump());
+    dispatchFrame(&app(), DispatchSettings{}, command.dump());
 }
 
 // The console lines (qDebug and the like) written while it lives.

@@ -38,27 +38,6 @@ cmd::DeviceText tipTitle(const cmd::Params& params)
     return cmd::deviceText(params.optionalText("tipTitle").value_or(""), cmd::Length::WithoutNul);
 }
 
-// ---------------------------------------------------------------- keypad fan-out
-
-namespace {
-FanOut withAnswerTypes(FanOut how)
-{
-    how.baseIdTypes = kBaseIdTypes;
-    return how;
-}
-}  // namespace
-
-void fanOut(const json& command, const FanOut& how, const std::function<void(int baseId)>& whole,
-            const std::function<void(const ListedKeypad&)>& each)
-{
-    cmd::fanOut(command, withAnswerTypes(how), whole, each);
-}
-
-void fanOutRequests(const json& command, const FanOut& how, const KeypadRequest& request)
-{
-    cmd::fanOutRequests(command, withAnswerTypes(how), request);
-}
-
 // ---------------------------------------------------------------- events
 
 void queueKeypadState(const char* fun, PacketTagSlot slot, const char* state,

@@ -2,17 +2,18 @@
 // reader (commands/common/RequestReader.h) and the handler frame
 // (commands/common/HandlerFrame.h) with what only these commands share: the
 // error rule with one funId, the "baseId" rules that read booleans, the tip
-// title, the test-mode switch, the "baseId" types of the keypad fan-out and the keypad
-// state event.
+// title, the test-mode switch, the keypad fan-out's "baseId" types and the
+// keypad state event.
 //
 // A handler, its steps in this order:
 //
 //     answer::run(command, {funId, &Json_PacketTag_Type::<slot>}, [&] {
-//         const cmd::Params params(command);            // a copy of "params"
+//         const cmd::Params params(command);            // "params", read in place
 //         const int mode = params.ranged("mode", 1, 2);  // checks in the command's order
 //         const cmd::DeviceText tip = answer::tipTitle(params);
 //         if (answer::testModeOn(params)) ...            // substitutions
-//         answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
+//         cmd::fanOutRequests(command, answer::kKeypadFanOut,
+//                             [&](uint8_t base, unsigned long long keySn) {
 //             Start_..._SN(base, keySn, mode, ..., tip.length, tip.data());
 //         });
 //     });
@@ -26,8 +27,8 @@
 //
 // Values: cmd::Params gives the "params" readers (text, optionalText, integer
 // as atoi, byte, word, ranged); "params" that is itself a list is read with
-// cmd::KeypadList(command, "params") or through FanOut::listKey; a JSON number
-// other than "baseId" with cmd::readNumber(value, kBaseIdTypes).
+// cmd::KeypadListReader(command, "params") or through FanOut::listKey; a JSON
+// number other than "baseId" with cmd::readNumber(value, kBaseIdTypes).
 #pragma once
 
 #include <cstdint>
@@ -80,14 +81,11 @@ cmd::DeviceText tipTitle(const cmd::Params& params);
 
 // ---------------------------------------------------------------- keypad fan-out
 
-// The common fan-out (commands/common/KeypadFanOut.h); these commands read
-// "baseId" with kBaseIdTypes, whatever how.baseIdTypes says.
-using cmd::FanOut;
-using cmd::KeypadRequest;
-using cmd::ListedKeypad;
-void fanOut(const json& command, const FanOut& how, const std::function<void(int baseId)>& whole,
-            const std::function<void(const ListedKeypad&)>& each);
-void fanOutRequests(const json& command, const FanOut& how, const KeypadRequest& request);
+// How these commands fan out to keypads (commands/common/KeypadFanOut.h):
+// "baseId" read with kBaseIdTypes. A command that fans out otherwise starts
+// from a copy and changes what it needs.
+inline constexpr cmd::FanOut kKeypadFanOut{"keySnList", cmd::FanOut::Base::Read,
+                                           cmd::FanOut::Serial::Checked, false, kBaseIdTypes};
 
 // ---------------------------------------------------------------- events
 

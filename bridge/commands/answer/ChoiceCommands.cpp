@@ -29,10 +29,12 @@ struct ChoiceStart {
 
 void startChoiceEvents(const json& command, const ChoiceStart& s)
 {
-    answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
-        Start_Choice_Event_SN(base, keySn, s.optionsMode, s.modifyMode, s.secrecyMode, s.lessMode,
-                              s.optionCount, s.choosableCount, s.tip.length, s.tip.data());
-    });
+    cmd::fanOutRequests(command, answer::kKeypadFanOut,
+                        [&](uint8_t base, unsigned long long keySn) {
+                            Start_Choice_Event_SN(base, keySn, s.optionsMode, s.modifyMode,
+                                                  s.secrecyMode, s.lessMode, s.optionCount,
+                                                  s.choosableCount, s.tip.length, s.tip.data());
+                        });
 }
 }  // namespace
 
@@ -79,9 +81,10 @@ void QTVornel::startTrueFalse(const nlohmann::json& command)
         const int secrecyMode = params.ranged("secrecyMode", 0, 1);
         const int modifyMode = params.ranged("modifyMode", 0, 1);
         const cmd::DeviceText tip = answer::tipTitle(params);
-        answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
-            Start_TrueFalse_Event_SN(base, keySn, optionsMode, modifyMode, secrecyMode, tip.length,
-                                     tip.data());
-        });
+        cmd::fanOutRequests(command, answer::kKeypadFanOut,
+                            [&](uint8_t base, unsigned long long keySn) {
+                                Start_TrueFalse_Event_SN(base, keySn, optionsMode, modifyMode,
+                                                         secrecyMode, tip.length, tip.data());
+                            });
     });
 }

@@ -20,7 +20,7 @@ RecordText answerRecords(const json& list, TypeField type)
     if (list.is_null() || (list.is_object() && list.empty())) return records;
     if (!list.is_array()) throw std::invalid_argument("answer list is not an array");
     for (const json& item : list) {
-        const cmd::Members entry(item);
+        const cmd::ObjectReader entry(item);
         if (!item.is_object()) cmd::reject();
         records.verbatim(entry.text("id"));
         if (type == TypeField::Verbatim)

@@ -57,7 +57,7 @@ const RecordRow kRecordRows[] = {
 };
 
 // The keys of `mask` that the entry holds (present and not null).
-unsigned presentKeys(const cmd::Members& entry, unsigned mask)
+unsigned presentKeys(const cmd::ObjectReader& entry, unsigned mask)
 {
     unsigned found = kNone;
     if ((mask & kL2) && entry.has(kLevel2)) found |= kL2;
@@ -66,7 +66,7 @@ unsigned presentKeys(const cmd::Members& entry, unsigned mask)
     return found;
 }
 
-const RecordRow& rowFor(uint8_t layout, const cmd::Members& entry)
+const RecordRow& rowFor(uint8_t layout, const cmd::ObjectReader& entry)
 {
     unsigned deciding = kNone;
     for (const RecordRow& row : kRecordRows)
@@ -78,7 +78,7 @@ const RecordRow& rowFor(uint8_t layout, const cmd::Members& entry)
     cmd::reject();
 }
 
-void writeField(RecordText& record, Field field, const cmd::Members& entry)
+void writeField(RecordText& record, Field field, const cmd::ObjectReader& entry)
 {
     switch (field) {
     case Field::Zero:
@@ -102,7 +102,7 @@ void writeField(RecordText& record, Field field, const cmd::Members& entry)
     }
 }
 
-void writeTail(RecordText& record, Tail tail, const cmd::Members& entry)
+void writeTail(RecordText& record, Tail tail, const cmd::ObjectReader& entry)
 {
     if (tail == Tail::TypeAndOption) {
         const int type = entry.ranged("questionType", 1, 4);
@@ -122,7 +122,7 @@ void writeTail(RecordText& record, Tail tail, const cmd::Members& entry)
 
 void writeRecord(RecordText& bank, uint8_t layout, const json& question)
 {
-    const cmd::Members entry(question);
+    const cmd::ObjectReader entry(question);
     if (!entry.value().is_object()) cmd::reject();
     const RecordRow& row = rowFor(layout, entry);
     for (Field field : row.fields) writeField(bank, field, entry);

@@ -53,9 +53,9 @@ void QTVornel::keyPadFinalSubmit(const nlohmann::json& command)
 {
     answer::run(command, {0xF0118, &T::keyPadMultipleQuestions_Tag}, [&] {
         const uint8_t code = answer::submitCode(cmd::Params(command).integer("commitok"));
-        answer::FanOut how;
+        cmd::FanOut how = answer::kKeypadFanOut;
         how.wholeBaseZero = true;
-        answer::fanOutRequests(command, how, [&](uint8_t base, unsigned long long keySn) {
+        cmd::fanOutRequests(command, how, [&](uint8_t base, unsigned long long keySn) {
             KeyPadFinalSubmit_Event(base, keySn, code);
         });
     });

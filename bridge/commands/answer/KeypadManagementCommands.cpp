@@ -11,7 +11,7 @@
 
 namespace {
 using T = Json_PacketTag_Type;
-using answer::FanOut;
+using cmd::FanOut;
 
 constexpr int kUnbindMode = 1;  // SetKeyNameTxt mode that clears the keypad's binding
 
@@ -23,9 +23,9 @@ void keypadByteCommand(const json& command, const answer::Command& frame, const 
 {
     answer::run(command, frame, [&] {
         const uint8_t value = cmd::Params(command).byte(key);
-        answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
-            request(base, keySn, value);
-        });
+        cmd::fanOutRequests(
+            command, answer::kKeypadFanOut,
+            [&](uint8_t base, unsigned long long keySn) { request(base, keySn, value); });
     });
 }
 
@@ -41,9 +41,9 @@ void keypadNameCommand(const json& command, PacketTagSlot slot, unsigned maxId,
         const int id = params.ranged("id", 0, maxId);
         // Its length travels in 8 bits: a longer name is refused, not cut.
         const cmd::DeviceText name = cmd::deviceText(params.text("name"), cmd::Length::WithoutNul);
-        FanOut how;
+        FanOut how = answer::kKeypadFanOut;
         how.wholeBaseZero = true;
-        answer::fanOutRequests(command, how, [&](uint8_t base, unsigned long long keySn) {
+        cmd::fanOutRequests(command, how, [&](uint8_t base, unsigned long long keySn) {
             request(base, keySn, id, name.length, name.data());
         });
     });
@@ -52,18 +52,18 @@ void keypadNameCommand(const json& command, PacketTagSlot slot, unsigned maxId,
 // The commands that carry their keypad list in "params" and address base
 // station 0 as a whole: the request, then (whole base only) the OK event.
 void everyKeypadOrListed(const json& command, const char* fun, PacketTagSlot slot,
-                         FanOut::Base base, const answer::KeypadRequest& request)
+                         FanOut::Base base, const cmd::KeypadRequest& request)
 {
-    FanOut how;
+    FanOut how = answer::kKeypadFanOut;
     how.listKey = "params";
     how.base = base;
-    answer::fanOut(
+    cmd::fanOut(
         command, how,
         [&](int) {
             request(0, 0);
             answer::queueKeypadState(fun, slot, "OK", cmd::kEveryKeypad);
         },
-        [&](const answer::ListedKeypad& keypad) { request(keypad.base(), keypad.keySn); });
+        [&](const cmd::ListedKeypad& keypad) { request(keypad.base(), keypad.keySn); });
 }
 }  // namespace
 

@@ -34,12 +34,12 @@ void QTVornel::startRushAnswer(const nlohmann::json& command)
         const int modifyMode = params.ranged("modifyMode", 0, 1);
         const cmd::DeviceText tip = answer::tipTitle(params);
         const int mode = answer::testModeOn(params) ? kTestModeRushMode : kRushMode;
-        answer::fanOut(
-            command, {},
+        cmd::fanOut(
+            command, answer::kKeypadFanOut,
             [&](int baseId) {
                 Start_Rush_Answer_Event_SN(cmd::low8(baseId), 0, mode, kRushReserved, modifyMode);
             },
-            [&](const answer::ListedKeypad& keypad) {
+            [&](const cmd::ListedKeypad& keypad) {
                 Start_Rush_Answer_Event_SN(keypad.base(), keypad.keySn, mode, kRushReserved,
                                            modifyMode);
                 if (!tip.gbk.empty())
@@ -60,9 +60,10 @@ void QTVornel::startTextAnswer(const nlohmann::json& command)
         params.optionalText("title");  // checked, not passed on
         const int optionsMode =
             answer::testModeOn(params) ? kTestModeTextOptions : kTextOptionsMode;
-        answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
-            Start_TextAnswer_Event_SN(base, keySn, optionsMode, kTextMode, kTextReserved);
-        });
+        cmd::fanOutRequests(
+            command, answer::kKeypadFanOut, [&](uint8_t base, unsigned long long keySn) {
+                Start_TextAnswer_Event_SN(base, keySn, optionsMode, kTextMode, kTextReserved);
+            });
     });
 }
 
@@ -84,9 +85,10 @@ void QTVornel::startNumber(const nlohmann::json& command)
         const uint16_t numMin = answer::scaledLimit(low, digits);
         const uint16_t numMax = answer::scaledLimit(high, digits);
         const int code = answer::answerOptionCode(aswOption);
-        answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
-            Start_Number_Event_SN(base, keySn, code, modifyMode, secrecyMode, digits, numMax,
-                                  numMin, tip.length, tip.data());
-        });
+        cmd::fanOutRequests(
+            command, answer::kKeypadFanOut, [&](uint8_t base, unsigned long long keySn) {
+                Start_Number_Event_SN(base, keySn, code, modifyMode, secrecyMode, digits, numMax,
+                                      numMin, tip.length, tip.data());
+            });
     });
 }

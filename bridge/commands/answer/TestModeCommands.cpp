@@ -42,9 +42,9 @@ void QTVornel::startKeyPadTest(const nlohmann::json& command)
         // The test runs per base station: listed keypads start it once on
         // each base they are found on, in the order those bases first appear.
         std::vector<int> tested;
-        answer::fanOut(
-            command, {}, [&](int) { MockTest_Event(0, mode, keyTime, gapTime); },
-            [&](const answer::ListedKeypad& keypad) {
+        cmd::fanOut(
+            command, answer::kKeypadFanOut, [&](int) { MockTest_Event(0, mode, keyTime, gapTime); },
+            [&](const cmd::ListedKeypad& keypad) {
                 if (keypad.baseId == 0) {
                     answer::queueKeypadState("startKeyTest", slot, "FAIL", keypad.keySnText);
                     return;

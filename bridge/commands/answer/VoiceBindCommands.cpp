@@ -11,7 +11,7 @@
 
 namespace {
 using T = Json_PacketTag_Type;
-using answer::FanOut;
+using cmd::FanOut;
 
 constexpr int kBindReserved = 0;
 constexpr int kBindKeyCount = 10;
@@ -30,10 +30,11 @@ void QTVornel::startVoice(const nlohmann::json& command)
         }
         params.optionalText("tipTitle");
         // Nothing reaches a keypad: the serial texts are only looked up.
-        const FanOut lookup{"keySnList", FanOut::Base::Read, FanOut::Serial::TextOnly};
-        answer::fanOut(
+        FanOut lookup = answer::kKeypadFanOut;
+        lookup.serial = FanOut::Serial::TextOnly;
+        cmd::fanOut(
             command, lookup, [](int) {},
-            [&](const answer::ListedKeypad& keypad) {
+            [&](const cmd::ListedKeypad& keypad) {
                 if (keypad.baseId == 0)
                     answer::queueKeypadState("startVoice", slot, "FAIL", keypad.keySnText);
             });
@@ -49,9 +50,10 @@ void QTVornel::startBind(const nlohmann::json& command)
         const int optionalN = params.ranged("optionalN", 1, 14);
         const int keyValue = params.ranged("keyValue", 0, 15);
         const cmd::DeviceText tip = answer::tipTitle(params);
-        answer::fanOutRequests(command, {}, [&](uint8_t base, unsigned long long keySn) {
-            Start_Sign_in_Event_SN(base, keySn, bindMode, modifyMode, kBindReserved, kBindKeyCount,
-                                   optionalN, keyValue, tip.length, tip.data());
-        });
+        cmd::fanOutRequests(
+            command, answer::kKeypadFanOut, [&](uint8_t base, unsigned long long keySn) {
+                Start_Sign_in_Event_SN(base, keySn, bindMode, modifyMode, kBindReserved,
+                                       kBindKeyCount, optionalN, keyValue, tip.length, tip.data());
+            });
     });
 }

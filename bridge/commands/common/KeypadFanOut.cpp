@@ -17,7 +17,7 @@ ListedKeypad keypadOf(const json& entry, const json& command)
 void fanOut(const json& command, const FanOut& how, const std::function<void(int baseId)>& whole,
             const std::function<void(const ListedKeypad&)>& each)
 {
-    const KeypadList list(command, how.listKey);
+    const KeypadListReader list(command, how.listKey);
     const size_t count = list.count();
     const int baseId = how.base == FanOut::Base::Read ? readBaseId(command, how.baseIdTypes) : 0;
     if (count < 1) {

@@ -66,30 +66,30 @@ int checkRange(int value, unsigned low, unsigned high)
 // ---------------------------------------------------------------- members
 
 // Keys are looked up as views, with no text built for them.
-bool Members::has(const char* key) const
+bool ObjectReader::has(const char* key) const
 {
     if (!m_object->is_object()) throw std::invalid_argument("not a JSON object");
     const auto found = m_object->find(std::string_view(key));
     return found != m_object->end() && !found->is_null();
 }
 
-const json& Members::at(const char* key) const { return m_object->at(std::string_view(key)); }
+const json& ObjectReader::at(const char* key) const { return m_object->at(std::string_view(key)); }
 
-std::string Members::text(const char* key) const { return at(key).get<std::string>(); }
+std::string ObjectReader::text(const char* key) const { return at(key).get<std::string>(); }
 
-std::optional<std::string> Members::optionalText(const char* key) const
+std::optional<std::string> ObjectReader::optionalText(const char* key) const
 {
     if (!has(key)) return std::nullopt;
     return text(key);
 }
 
-int Members::integer(const char* key) const { return leadingInt(text(key)); }
+int ObjectReader::integer(const char* key) const { return leadingInt(text(key)); }
 
-uint8_t Members::byte(const char* key) const { return low8(integer(key)); }
+uint8_t ObjectReader::byte(const char* key) const { return low8(integer(key)); }
 
-uint16_t Members::word(const char* key) const { return low16(integer(key)); }
+uint16_t ObjectReader::word(const char* key) const { return low16(integer(key)); }
 
-int Members::ranged(const char* key, unsigned low, unsigned high) const
+int ObjectReader::ranged(const char* key, unsigned low, unsigned high) const
 {
     return checkRange(integer(key), low, high);
 }
@@ -103,7 +103,7 @@ const json& paramsOf(const json& command)
 }
 }  // namespace
 
-Params::Params(const json& command) : Members(paramsOf(command)) {}
+Params::Params(const json& command) : ObjectReader(paramsOf(command)) {}
 
 // ---------------------------------------------------------------- device texts
 
@@ -146,23 +146,26 @@ uint16_t hexWord(const std::string& text)
 
 // ---------------------------------------------------------------- keypads
 
-KeypadList::KeypadList(const json& holder, const char* key) : m_list(&memberOrNull(holder, key)) {}
+KeypadListReader::KeypadListReader(const json& holder, const char* key)
+    : m_list(&memberOrNull(holder, key))
+{
+}
 
-size_t KeypadList::count() const
+size_t KeypadListReader::count() const
 {
     if (m_list->is_null()) return 0;
     if (m_list->is_array() || m_list->is_object()) return m_list->size();
     return 1;
 }
 
-const json& KeypadList::entry(size_t index) const
+const json& KeypadListReader::entry(size_t index) const
 {
     if (!m_list->is_array())
         throw std::invalid_argument("keypad list cannot be addressed by index");
     return m_list->at(index);
 }
 
-Entries KeypadList::entries() const
+Entries KeypadListReader::entries() const
 {
     Entries all;
     for (size_t i = 0, n = count(); i < n; ++i) all.push_back(entry(i));

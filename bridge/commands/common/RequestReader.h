@@ -111,10 +111,10 @@ int checkRange(int value, unsigned low, unsigned high);
 // The members of one JSON object: "params", or one entry of a keypad list.
 // Reading a key of a value that is not an object throws. It reads the object
 // in place, so the object must outlive it.
-class Members {
+class ObjectReader {
 public:
-    explicit Members(const json& object) : m_object(&object) {}
-    explicit Members(json&&) = delete;
+    explicit ObjectReader(const json& object) : m_object(&object) {}
+    explicit ObjectReader(json&&) = delete;
 
     // Present and not null.
     bool has(const char* key) const;
@@ -143,7 +143,7 @@ private:
 // The command's "params", read in place: missing or null reads as an object
 // without members (so its required keys are missing); present but not an
 // object, every key read from it throws.
-class Params : public Members {
+class Params : public ObjectReader {
 public:
     explicit Params(const json& command);
     explicit Params(json&&) = delete;
@@ -193,10 +193,10 @@ using Entries = std::vector<std::reference_wrapper<const json>>;
 
 // A keypad list read in place: holder[key], where holder is the command (its
 // "keySnList") or its "params" (commands that carry the list there).
-class KeypadList {
+class KeypadListReader {
 public:
-    KeypadList(const json& holder, const char* key);
-    KeypadList(json&&, const char*) = delete;
+    KeypadListReader(const json& holder, const char* key);
+    KeypadListReader(json&&, const char*) = delete;
 
     // 0 when missing or null, the members of an object, the elements of an
     // array, 1 for a text, number or boolean. Below 1 a command makes its

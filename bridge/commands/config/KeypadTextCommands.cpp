@@ -32,7 +32,7 @@ const char* const kPatternKeys[] = {
 // The keypads of the commands that list them in "params".
 cmd::Entries paramEntries(const json& command)
 {
-    return cmd::KeypadList(command, "params").entries();
+    return cmd::KeypadListReader(command, "params").entries();
 }
 
 // The score display of one writeKeypadCustomInfo entry, by kind.
@@ -45,9 +45,9 @@ struct ScoreDisplay {
 ScoreDisplay scoreDisplay(const json& entry)
 {
     ScoreDisplay score;
-    if (const auto mode = cmd::Members(entry).optionalText("scoreMode"))
+    if (const auto mode = cmd::ObjectReader(entry).optionalText("scoreMode"))
         score.kind = cmd::checkRange(leadingInt(*mode), 1, 4);
-    const std::string value = cmd::Members(entry).optionalText("scoreValue").value_or("");
+    const std::string value = cmd::ObjectReader(entry).optionalText("scoreValue").value_or("");
     switch (score.kind) {
     case 2: {
         const cmd::DeviceText text = cmd::deviceText(value, cmd::Length::WithNul);
@@ -78,8 +78,8 @@ void QTVornel::writeOneKeypadUserName(const nlohmann::json& command)
 {
     cmd::run(command, {0xF0095, &T::writeOneKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
-            if (cmd::Members(entry).optionalText("keySn")) cmd::keySnOf(entry);
-            cmd::Members(entry).optionalText("value");
+            if (cmd::ObjectReader(entry).optionalText("keySn")) cmd::keySnOf(entry);
+            cmd::ObjectReader(entry).optionalText("value");
         }
     });
 }
@@ -89,8 +89,9 @@ void QTVornel::writeKeypadUserName(const nlohmann::json& command)
     cmd::run(command, {0xF0115, &T::writeKeypadUserName_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
             const cmd::ListedKeypad keypad = cmd::keypadOf(entry, command);
-            const cmd::DeviceText name = cmd::deviceText(
-                cmd::Members(entry).optionalText("userName").value_or(""), cmd::Length::WithoutNul);
+            const cmd::DeviceText name =
+                cmd::deviceText(cmd::ObjectReader(entry).optionalText("userName").value_or(""),
+                                cmd::Length::WithoutNul);
             SetKeyNameTxt(keypad.base(), keypad.keySn, kUserNameMode, name.length, name.data());
         }
     });
@@ -102,7 +103,7 @@ void QTVornel::writeKeypadDevice(const nlohmann::json& command)
     cmd::run(command, {0xF0078, slot, Start::BaseThenTag}, [&](int baseId) {
         const cmd::Params params(command);
         for (const char* key : kPatternKeys) params.text(key);
-        const cmd::Entries keypads = cmd::KeypadList(command, "keySnList").entries();
+        const cmd::Entries keypads = cmd::KeypadListReader(command, "keySnList").entries();
         if (keypads.empty()) {
             answerForEveryKeypad("writeKeypadDevice", baseId, slot);
             return;
@@ -145,7 +146,8 @@ void QTVornel::writeKeypadCustomInfo(const nlohmann::json& command)
         for (const json& entry : paramEntries(command)) {
             const cmd::ListedKeypad keypad = cmd::keypadOf(entry, command);
             const ScoreDisplay score = scoreDisplay(entry);
-            const std::optional<std::string> tipText = cmd::Members(entry).optionalText("tipText");
+            const std::optional<std::string> tipText =
+                cmd::ObjectReader(entry).optionalText("tipText");
             const cmd::DeviceText tip =
                 cmd::deviceText(tipText.value_or(""), cmd::Length::WithoutNul);
             SetKeyScreTxt2(keypad.base(), keypad.keySn, score.kind, score.count, score.data.c_str(),
@@ -159,7 +161,7 @@ void QTVornel::writeKeypadMatchCode(const nlohmann::json& command)
     cmd::run(command, {0xF0084, &T::writeKeypadMatchCode_Tag, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
             cmd::keySnOf(entry);
-            cmd::Members(entry).text("value");
+            cmd::ObjectReader(entry).text("value");
         }
     });
 }
@@ -170,9 +172,9 @@ void QTVornel::writeKeypadDate(const nlohmann::json& command)
     cmd::run(command, {0x1B1, slot, Start::TagOnly}, [&](int) {
         for (const json& entry : paramEntries(command)) {
             cmd::keySnOf(entry);
-            cmd::Members(entry).text("value");
+            cmd::ObjectReader(entry).text("value");
             const std::string tag = tagOf(slot);
-            cmd::answerIfListed("writeKeypadDate", cmd::Members(entry).text("keySn"), tag);
+            cmd::answerIfListed("writeKeypadDate", cmd::ObjectReader(entry).text("keySn"), tag);
         }
     });
 }

@@ -72,7 +72,7 @@ void QTVornel::writeKeyFSN(const json& command)
     cmd::run(command, handler, [&](int) {
         const Params params(command);
         if (!params.has("keySnList")) return;
-        for (const json& entry : cmd::KeypadList(params.value(), "keySnList").entries()) {
+        for (const json& entry : cmd::KeypadListReader(params.value(), "keySnList").entries()) {
             entry.at("keySnOld").get<std::string>();
             entry.at("keySnNew").get<std::string>();
         }

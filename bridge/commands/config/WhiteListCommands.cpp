@@ -21,7 +21,7 @@ using T = Json_PacketTag_Type;
 namespace {
 std::string whiteListOf(const json& command)
 {
-    return config::whiteListText(cmd::KeypadList(command, "keySnList").entries());
+    return config::whiteListText(cmd::KeypadListReader(command, "keySnList").entries());
 }
 
 // addWhiteList and delWhiteList: nothing to send is a rejected command.
@@ -39,7 +39,7 @@ void changeWhiteList(const json& command, const Handler& handler,
 void checkKeypads(const json& command, const Handler& handler)
 {
     cmd::run(command, handler, [&](int) {
-        for (const json& entry : cmd::KeypadList(command, "keySnList").entries())
+        for (const json& entry : cmd::KeypadListReader(command, "keySnList").entries())
             cmd::keySnOf(entry);
     });
 }

@@ -16,7 +16,7 @@ std::string whiteListText(const cmd::Entries& entries)
 {
     std::string text;
     for (const json& entry : entries) {
-        if (isZeroSerial(cmd::Members(entry).text("keySn"))) continue;
+        if (isZeroSerial(cmd::ObjectReader(entry).text("keySn"))) continue;
         if (!text.empty()) text += ',';
         text += std::to_string(cmd::keySnOf(entry));
     }

@@ -23,7 +23,7 @@ struct KeyEventShape {
     const char* fun;  // null: the event has no "fun"
     TagSource tag;
     const char* infosText;  // not null: "infos" is this text, not an object
-    Members members;        // added to "keySn" (and "keyId")
+    InfoMembers members;    // added to "keySn" (and "keyId")
     bool restartInfos;      // "infos" starts over with "keySn" alone (no "keyId")
     bool park;              // a rush answer, parked for ranking while collecting
     bool send;              // false: the report gives no event

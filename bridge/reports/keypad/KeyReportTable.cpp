@@ -17,7 +17,7 @@ constexpr Member kEnd{nullptr, From::None, 0};
 constexpr Member kRushTime{"time", From::RushTime, 0};
 constexpr Member kState = result("state", 0);
 
-constexpr KeyEventShape event(const char* fun, TagSource tag, Members members = {kEnd})
+constexpr KeyEventShape event(const char* fun, TagSource tag, InfoMembers members = {kEnd})
 {
     return {fun, tag, nullptr, members, false, false, true};
 }
@@ -47,15 +47,15 @@ constexpr Member zero(const char* key) { return {key, From::Zero, 0}; }
 
 // Time, value, battery and keyNS of an answer (fields 0 and 2 are not reported).
 // clang-format off
-constexpr Members kAnswer{kAnswerTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd};
-constexpr Members kRushAnswer{kRushTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd};
-constexpr Members kQuestionAnswer{kAnswerTime, field("seq", 0), field("keyValue", 1), field("keyBattery", 3),
-                                  field("keyNS", 4), kEnd};
-constexpr Members kCommit{kAnswerTime, field("commitok", 2), kEnd};
+constexpr InfoMembers kAnswer{kAnswerTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd};
+constexpr InfoMembers kRushAnswer{kRushTime, field("keyValue", 1), field("keyBattery", 3), field("keyNS", 4), kEnd};
+constexpr InfoMembers kQuestionAnswer{kAnswerTime, field("seq", 0), field("keyValue", 1), field("keyBattery", 3),
+                                      field("keyNS", 4), kEnd};
+constexpr InfoMembers kCommit{kAnswerTime, field("commitok", 2), kEnd};
 // clang-format on
 
 // Answer n of a mode: its event name and the mode's slot, from the answer-mode table.
-constexpr KeyEventShape answer(int mode, int n, Members members = kAnswer)
+constexpr KeyEventShape answer(int mode, int n, InfoMembers members = kAnswer)
 {
     const AnswerMode& row = answerMode(mode);
     return event(row.answers[n].event, tagSlot(row.slot), members);

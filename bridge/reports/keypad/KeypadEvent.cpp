@@ -55,7 +55,7 @@ json memberValue(const Member& member, const ReportValues& report)
 
 const char* writeResult(const std::string& field) { return field == "2" ? "OK" : "FAIL"; }
 
-void addMembers(json& infos, const Members& members, const ReportValues& report)
+void addMembers(json& infos, const InfoMembers& members, const ReportValues& report)
 {
     for (const Member& member : members) {
         if (member.from == From::None) break;

@@ -46,7 +46,7 @@ constexpr Member result(const char* key, int n) { return {key, From::WriteResult
 constexpr Member kAnswerTime{"time", From::Time, 0};
 
 constexpr size_t kMaxMembers = 6;
-using Members = std::array<Member, kMaxMembers>;
+using InfoMembers = std::array<Member, kMaxMembers>;
 
 // The report an event is built from, as far as the members read it.
 struct ReportValues {
@@ -56,7 +56,7 @@ struct ReportValues {
 };
 
 // Adds the row's members to infos.
-void addMembers(json& infos, const Members& members, const ReportValues& report);
+void addMembers(json& infos, const InfoMembers& members, const ReportValues& report);
 
 // Text of a result field: "OK" only for the exact text "2".
 const char* writeResult(const std::string& field);

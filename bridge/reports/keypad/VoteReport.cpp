@@ -17,7 +17,7 @@ namespace {
 using T = Json_PacketTag_Type;
 
 constexpr Member kEnd{nullptr, From::None, 0};
-constexpr Members kStartMembers{field("keySn", 1), result("state", 2), kEnd};
+constexpr InfoMembers kStartMembers{field("keySn", 1), result("state", 2), kEnd};
 
 constexpr VoteRow kVoteRows[] = {
     {kVoteStarted301, nullptr, nullptr, kStartMembers, VoteName::OfAnswerMode},

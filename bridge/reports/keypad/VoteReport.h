@@ -16,7 +16,7 @@ struct VoteRow {
     int kind;
     const char* fun;  // VoteName::OfAnswerMode: from the answer-start table
     PacketTagSlot slot;
-    Members members;
+    InfoMembers members;
     VoteName name;
 };
 

@@ -1,16 +1,16 @@
-#include "SimKeypadList.h"
+#include "SimOnLineKeypads.h"
 
 #include <cstdlib>
 
 namespace vxsim {
 
-KeypadList::KeypadList(std::vector<Keypad> keypads) : m_keypads(std::move(keypads))
+OnLineKeypads::OnLineKeypads(std::vector<Keypad> keypads) : m_keypads(std::move(keypads))
 {
     for (size_t i = 0; i < m_keypads.size(); ++i)
         m_bySerial[std::strtoull(m_keypads[i].keySn.c_str(), nullptr, 10)].push_back(i);
 }
 
-std::vector<const Keypad*> KeypadList::withSerial(unsigned long long serial) const
+std::vector<const Keypad*> OnLineKeypads::withSerial(unsigned long long serial) const
 {
     std::vector<const Keypad*> found;
     const auto positions = m_bySerial.find(serial);
@@ -19,7 +19,7 @@ std::vector<const Keypad*> KeypadList::withSerial(unsigned long long serial) con
     return found;
 }
 
-void KeypadList::moveBase(int from, int to)
+void OnLineKeypads::moveBase(int from, int to)
 {
     for (Keypad& keypad : m_keypads)
         if (keypad.baseId == from) keypad.baseId = to;

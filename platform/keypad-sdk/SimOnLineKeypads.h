@@ -15,10 +15,10 @@ struct Keypad {
     int keyId = 0;  // the 16-bit id of the keypad-id callback
 };
 
-class KeypadList {
+class OnLineKeypads {
 public:
-    KeypadList() = default;
-    explicit KeypadList(std::vector<Keypad> keypads);
+    OnLineKeypads() = default;
+    explicit OnLineKeypads(std::vector<Keypad> keypads);
 
     const std::vector<Keypad>& all() const { return m_keypads; }
     // The keypads whose serial text reads as serial (as strtoull does), in
