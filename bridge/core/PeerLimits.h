@@ -56,4 +56,9 @@ constexpr std::size_t kMaxHandedOverBytes = 8 * kMiB;
 // it the oldest are dropped.
 constexpr std::size_t kMaxHeldEventBytes = 64 * kMiB;
 
+// Reads waiting for a base station's reply, per reply type; beyond it the
+// oldest is dropped. Four reads for every one of 255 stations fit, so only a
+// flood of reads that nothing answers reaches it.
+constexpr std::size_t kMaxPendingReads = 1024;
+
 }  // namespace peerlimits

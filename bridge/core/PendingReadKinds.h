@@ -1,6 +1,11 @@
 // Pending-read kinds: what a read (or write) queues and what its device reply
-// reports. One enum per queue.
+// reports. One enum per queue, and one row per kind.
 #pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "core/SharedRecords.h"
 
 // BaseId_Ch_RFPwr_Q: answered by the id/channel/power block report.
 enum BaseIdChRFPwrKind : int {
@@ -33,3 +38,16 @@ enum BasePairModeNameKind : int {
     kTitleKind = 2,
     kBaseStationPairModeKind = 3,
 };
+
+// A kind as its reply reports it: the event, the slot it echoes and the field
+// of the block that gives its "value".
+struct PendingKind {
+    int reply;  // the report type that answers it
+    int kind;
+    const char* fun;
+    PacketTagSlot slot;
+    std::size_t field;
+};
+
+// The row of a kind of that reply; null for no kind or a kind without a row.
+const PendingKind* pendingKindOf(int reply, std::optional<int> kind);

@@ -36,10 +36,6 @@ RushAnswerList& m_Rx_RushAnswer_List = leaked<RushAnswerList>();
 bool b_Rx_RushAnswer = false;
 std::mutex& hMutex_Web_KeyList_L = leaked<std::mutex>();
 OnLineKeyList& Web_KeyList_L = leaked<OnLineKeyList>();
-PendingReadQueue& BaseId_Ch_RFPwr_Q = leaked<PendingReadQueue>();
-PendingReadQueue& BaseMode_Ver_SN_Q = leaked<PendingReadQueue>();
-PendingReadQueue& BasePer_Q = leaked<PendingReadQueue>();
-PendingReadQueue& BasePairMode_Nmae_Q = leaked<PendingReadQueue>();
 std::atomic<uint64_t> bUp_id{0};
 std::atomic<uint64_t> kUp_id{0};
 std::atomic<int> ThreadExit{0};
@@ -146,35 +142,6 @@ std::string tagOf(PacketTagSlot slot)
 {
     std::lock_guard<std::mutex> lock(hMutex_Json_PacketTag);
     return m_Json_PacketTag.*slot;
-}
-
-// ---------------------------------------------------------------- pending reads
-
-void PendingReadQueue::push(int kind)
-{
-    std::lock_guard<std::mutex> lock(hMutex);
-    kinds.push_back(kind);
-}
-
-std::optional<int> PendingReadQueue::pop()
-{
-    std::lock_guard<std::mutex> lock(hMutex);
-    if (kinds.empty()) return std::nullopt;
-    int kind = kinds.front();
-    kinds.pop_front();
-    return kind;
-}
-
-void PendingReadQueue::clear()
-{
-    std::lock_guard<std::mutex> lock(hMutex);
-    kinds.clear();
-}
-
-size_t PendingReadQueue::size()
-{
-    std::lock_guard<std::mutex> lock(hMutex);
-    return kinds.size();
 }
 
 // ---------------------------------------------------------------- keypad list

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/PendingReadQueue.h"
+
 // One text slot per command family; an event answering a command echoes it.
 struct Json_PacketTag_Type {
     std::string baseStationChannel_Tag = "0";              // 0
@@ -123,19 +125,6 @@ struct ByAge {
 // time, so equal times keep their arrival order; parking is O(log n).
 using RushAnswerList = std::multiset<Rx_RushAnswer_List_Type, ByAge>;
 
-// FIFO of pending-read kinds with its own mutex.
-class PendingReadQueue {
-public:
-    void push(int kind);
-    std::optional<int> pop();
-    void clear();
-    size_t size();
-
-private:
-    std::mutex hMutex;
-    std::deque<int> kinds;
-};
-
 // The keypads on line in report order, with an index from serial text to
 // the first entry of that text; the two are built together and only ever
 // replaced together, so a lookup answers what a walk from the front would.
@@ -197,11 +186,8 @@ extern Json_PacketTag_Type& m_Json_PacketTag;
 void storeTag(PacketTagSlot slot, const std::string& tag);
 std::string tagOf(PacketTagSlot slot);
 
-// ---- pending-read queues
-extern PendingReadQueue& BaseId_Ch_RFPwr_Q;
-extern PendingReadQueue& BaseMode_Ver_SN_Q;
-extern PendingReadQueue& BasePer_Q;
-extern PendingReadQueue& BasePairMode_Nmae_Q;
+// ---- pending-read queues: BaseId_Ch_RFPwr_Q, BaseMode_Ver_SN_Q, BasePer_Q,
+// BasePairMode_Nmae_Q (core/PendingReadQueue.h)
 
 // ---- keypads on line
 extern std::mutex& hMutex_Web_KeyList_L;

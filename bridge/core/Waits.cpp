@@ -15,6 +15,13 @@ bool manualClock() { return manual.load(); }
 
 std::chrono::milliseconds manualNow() { return std::chrono::milliseconds(nowMs.load()); }
 
+std::chrono::milliseconds now()
+{
+    if (manualClock()) return manualNow();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 void countLook() { looks.fetch_add(1); }
 
 void useManualClock(bool on)

@@ -1,7 +1,7 @@
-// The clock of the timer threads (watchdog, heartbeat, rush-answer release)
-// and of the send thread's idle pause: the steady clock, or a manual clock
-// that tests move on, so that a test of a five-second period takes no five
-// seconds.
+// The clock of the timer threads (watchdog, heartbeat, rush-answer release),
+// of the send thread's idle pause and of the pending reads' time-out: the
+// steady clock, or a manual clock that tests move on, so that a test of a
+// five-second period takes no five seconds.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,8 @@ namespace waits {
 
 bool manualClock();
 std::chrono::milliseconds manualNow();
+// The time on the clock in use, for deadlines kept between calls.
+std::chrono::milliseconds now();
 // Counts the looks of waiters at the manual clock (settle() waits on it).
 void countLook();
 

@@ -8,6 +8,7 @@
 #include "core/ConsoleThread.h"
 #include "core/FaultHooks.h"
 #include "core/MemoryRelease.h"
+#include "core/PendingReadQueue.h"
 #include "core/QTVornel.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -46,6 +47,7 @@ int runBridge(QCoreApplication& application, const ProgramOptions& options, int 
                     options.jsonBase, options.logUpload, options.logPath);
     vornel.allowedOrigins = options.allowedOrigins;
     armFaultHooks();
+    armPendingReadTimeout();
     if (!vornel.start()) return 1;
     QObject::connect(&consoleThread, &ConsoleThread::exitRequested, &consoleThread, exitHandler,
                      Qt::DirectConnection);

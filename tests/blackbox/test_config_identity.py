@@ -165,8 +165,10 @@ def test_id_read_of_base_zero_is_answered_as_connect_base(quiet):
     bridge.run_command(peer, command("readConnectBase", tag="rc"))
     bridge.run_command(peer, command("readBaseStationID", base_id=0, tag="id0"))
     bridge.run_command(peer, command("readBaseStationID", base_id=2, tag="id2"))
+    # the read of base 0 is for any station, that of base 2 for station 2 only
     assert reports(bridge, peer, 201, REPORT_201, count=2) == [
-        ("connectBase", "rc"), ("baseStationID", "id2")]
+        ("connectBase", "rc"), ("connectBase", "rc")]
+    assert reports(bridge, peer, 201, REPORT_201, base_id=2) == [("baseStationID", "id2")]
 
 
 def test_read_connect_base_drops_earlier_pending_reads(quiet):

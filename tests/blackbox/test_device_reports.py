@@ -1,7 +1,8 @@
 """Device reports through the real process: a command, the report the
 simulated base station answers it with, and the event that carries the
-command's tag; pairing of block reports by order, the on-line keypad list,
-firmware progress, answer-mode acknowledgements, the strict UTF-8 rule."""
+command's tag; pairing of block reports by station and order, the reads
+dropped unanswered, the on-line keypad list, firmware progress, answer-mode
+acknowledgements, the strict UTF-8 rule."""
 
 import pytest
 
@@ -276,6 +277,160 @@ def test_block_answers_send_the_base_id_as_8_bits(quiet):
     bridge, peer = quiet
     assert inject(bridge, peer, 300, 203, "M") == [event("baseStationModel", v("M"), "0", base=44)]
     assert inject(bridge, peer, 300, 5, "1") == [event("baseStationMatchCode", v("1"), "0", base=300)]
+
+
+# ------------------------------------------------------------------ pairing per station
+
+TIME_OUT_HOOK = "TVORNEL_PENDING_READ_TIMEOUT_S"
+MAX_PENDING_READS = 1024
+
+
+def drops(bridge):
+    return [line for line in bridge.output_lines() if "Pending read dropped" in line]
+
+
+def injected(bridge, peer, reports):
+    """The texts the injected (base id, type, data) reports give, in order."""
+    for base_id, type_, data in reports:
+        bridge.sim.inject_param(base_id, type_, data)
+    return bridge.answered(peer)
+
+
+# Per family: reads no station answers, then one read of every kind of the
+# family for base station 1 with the answer the simulated station gives.
+UNANSWERED_FIRST = {
+    "id, channel, power": (
+        [cmd("readBaseStationChannel", base=9, tag="lost"),
+         cmd("writeBaseStationID", {"value": "4", "pathAdd": "99"}, tag="lost")],
+        [(cmd("readBaseStationID"), "baseStationID", {"pathAdd": "1", "value": "1"}),
+         (cmd("readBaseStationChannel"), "baseStationChannel", {"value": "6", "values": ["6"]}),
+         (cmd("readBaseStationRFPower"), "baseStationRFPower", v("3"))]),
+    "model, versions, serial": (
+        [cmd("readBaseStationSN", base=9, tag="lost"),
+         cmd("readBaseStationModel", base=7, tag="lost")],
+        [(cmd("readBaseStationModel"), "baseStationModel", v("VX-B200")),
+         (cmd("readBaseStationHVersion"), "baseStationHVersion", v("H1.0")),
+         (cmd("readBaseStationSVersion"), "baseStationSVersion", v("V4.2.0")),
+         (cmd("readBaseStationSN"), "baseStationSN", v(BASE_SN))]),
+    "keypad parameters": (
+        [cmd("readKeyboardHeartBeat", base=9, tag="lost"),
+         cmd("readKeypadAutoPowerOffLevel", base=9, tag="lost")],
+        [(cmd("readKeypadAutoPowerOffLevel"), "keypadAutoPowerOffLevel", v("3")),
+         (cmd("readKeyboardHeartBeat"), "keyboardHeartBeat", v("10")),
+         (cmd("readKeyboardLoginMenu"), "baseStationKeyboardLoginMenu", v("0")),
+         (cmd("readKeyboardAttendanceTimes"), "keyboardAttendanceTimes", v("1")),
+         (cmd("readKeyboardAttendancePower"), "keyboardAttendancePower", v("1"))]),
+    "pair mode, title": (
+        [cmd("readBaseStationTitle", base=9, tag="lost"),
+         cmd("readPairMode", base=9, tag="lost")],
+        [(cmd("readPairMode"), "pairMode", v("4")),
+         (cmd("readBaseStationTitle"), "baseStationTitle", v("VX Base")),
+         (cmd("readBaseStationPairMode"), "baseStationPairMode", v("1"))]),
+}
+
+
+@pytest.mark.parametrize("family", UNANSWERED_FIRST)
+def test_reads_no_station_answers_shift_no_later_answer(station, family):
+    bridge, peer = station
+    unanswered, reads = UNANSWERED_FIRST[family]
+    for command in unanswered:
+        assert bridge.exchange(peer, command) == [], command
+    for command, fun, infos in reads:
+        assert bridge.exchange(peer, command) == [event(fun, infos, command["packetTag"])], fun
+
+
+# Reads for stations 1 and 2, answered by 2 first, then by 1.
+SWAPPED = [
+    (cmd("readBaseStationChannel", tag="c1"), cmd("readBaseStationRFPower", tag="p2", base=2),
+     201, lambda b: f"{b};6{b};3{b};{b};SN{b};1;V",
+     [event("baseStationRFPower", v("32"), "p2", base=2),
+      event("baseStationChannel", {"value": "61", "values": ["61"]}, "c1")]),
+    (cmd("readBaseStationSN", tag="s1"), cmd("readBaseStationModel", tag="m2", base=2),
+     203, lambda b: f"M{b};H{b};S{b};SN{b}",
+     [event("baseStationModel", v("M2"), "m2", base=2), event("baseStationSN", v("SN1"), "s1")]),
+    (cmd("readKeyboardHeartBeat", tag="h1"), cmd("readKeyboardLoginMenu", tag="l2", base=2),
+     202, lambda b: f"0,0,o{b},h{b},l{b},0,t{b},0,p{b}",
+     [event("baseStationKeyboardLoginMenu", v("l2"), "l2", base=2),
+      event("keyboardHeartBeat", v("h1"), "h1")]),
+    (cmd("readBaseStationTitle", tag="t1"), cmd("readPairMode", tag="m2", base=2),
+     204, lambda b: f"{b},T{b}",
+     [event("pairMode", v("2"), "m2", base=2), event("baseStationTitle", v("T1"), "t1")]),
+]
+
+
+@pytest.mark.parametrize("first, second, type_, data, expected", SWAPPED,
+                         ids=[str(row[2]) for row in SWAPPED])
+def test_two_stations_answering_in_the_other_order_keep_their_names(quiet, first, second, type_,
+                                                                   data, expected):
+    bridge, peer = quiet
+    bridge.exchange(peer, first)
+    bridge.exchange(peer, second)
+    assert injected(bridge, peer, [(2, type_, data(2)), (1, type_, data(1))]) == expected
+
+
+def test_a_read_for_base_zero_is_answered_by_any_station(quiet):
+    bridge, peer = quiet
+    # a count of 2 from the SDK: two stations will answer
+    bridge.sim.set_result("GetDevPairMode", 2)
+    bridge.exchange(peer, cmd("readPairMode", base=0, tag="all"))
+    bridge.exchange(peer, cmd("readBaseStationHVersion", tag="h1"))
+    bridge.exchange(peer, cmd("readBaseStationSN", base=0, tag="sn"))
+    assert injected(bridge, peer, [(2, 204, "4,T"), (1, 204, "8,T"), (3, 204, "4,T")]) == [
+        event("pairMode", v("4"), "all", base=2), event("pairMode", v("8"), "all")]
+    assert injected(bridge, peer, [(2, 203, "M;H2;S;SN2"), (1, 203, "M;H1;S;SN1")]) == [
+        event("baseStationSN", v("SN2"), "sn", base=2), event("baseStationHVersion", v("H1"), "h1")]
+
+
+def test_read_connect_base_empties_the_id_reads_of_every_station(quiet):
+    bridge, peer = quiet
+    bridge.exchange(peer, cmd("readBaseStationChannel", base=2))
+    bridge.exchange(peer, cmd("readConnectBase", tag="rc"))
+    assert injected(bridge, peer, [(2, 201, "2;6;3;2;SN2;1;V")]) == [
+        event("connectBase", {"baseMode": "1", "baseVer": "V", "value": "OK"}, "rc", base=2,
+              baseSn="SN2")]
+
+
+def test_more_reads_than_the_bound_drop_the_oldest_with_a_line(quiet):
+    bridge, peer = quiet
+    for _ in range(MAX_PENDING_READS + 1):
+        peer.send(cmd("readBaseStationSN", base=9, tag="many"))
+    peer.barrier()
+    assert drops(bridge) == [
+        f"Pending read dropped: baseStationSN for base station 9 (more than {MAX_PENDING_READS} "
+        "reads waiting)"]
+    bridge.sim.inject_param(9, 203, "M;H;S;SN9", count=MAX_PENDING_READS + 1)
+    assert bridge.answered(peer) == [event("baseStationSN", v("SN9"), "many", base=9)] * (
+        MAX_PENDING_READS) + [event("baseStationModel", v("M"), "0", base=9)]
+
+
+def timed_out_bridge(make_bridge):
+    """A quiet bridge on which every read has waited long enough when the next
+    reply comes, and its peer."""
+    bridge = make_bridge(env={TIME_OUT_HOOK: "0"})
+    peer = bridge.connect()
+    bridge.answered(peer)
+    try:
+        bridge.wait_output("Pending-read time-out set to 0 s", timeout=2)
+    except AssertionError:
+        pytest.skip("built without the test hooks (TVORNEL_TEST_HOOKS)")
+    bridge.sim.answering(False)
+    return bridge, peer
+
+
+def test_a_read_waiting_too_long_is_dropped_with_a_line_when_a_reply_comes(make_bridge):
+    bridge, peer = timed_out_bridge(make_bridge)
+    bridge.exchange(peer, cmd("readBaseStationSN", base=9, tag="lost"))
+    bridge.exchange(peer, cmd("writeBaseStationID", {"value": "4", "pathAdd": "99"}, tag="lost"))
+    bridge.exchange(peer, cmd("readKeyboardHeartBeat", base=0, tag="lost"))
+    assert drops(bridge) == [], "nothing is dropped before a reply comes"
+    assert injected(bridge, peer, [(1, 203, "M;H;S;SN1"), (1, 201, "1;6;3;1;SN1;1;V"),
+                                   (1, 202, "0,0,3,10,0,0,1,0,1")]) == [
+        event("baseStationModel", v("M"), "0"),
+        event("connectBase", {"baseMode": "1", "baseVer": "V", "value": "OK"}, "0", baseSn="SN1")]
+    assert drops(bridge) == [
+        "Pending read dropped: baseStationSN for base station 9 (no reply within 0 s)",
+        "Pending read dropped: baseStationID for path address 99 (no reply within 0 s)",
+        "Pending read dropped: keyboardHeartBeat for any base station (no reply within 0 s)"]
 
 
 # ------------------------------------------------------------------ keypad list

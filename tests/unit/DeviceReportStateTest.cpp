@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "DeviceReportTest.h"
+#include "core/PendingReadKinds.h"
 #include "reports/device/DeviceReportBuilders.h"
 
 using namespace devicereports;
@@ -136,6 +137,25 @@ TEST_F(DeviceReports, ChannelListDropsTheOldestIdKind)
     report(1, 206, "1;6");
     EXPECT_EQ(report(1, 201, "7;23;5;9;S1;1;V9"),
               std::vector<std::string>{R"({"baseId":1,"fun":"baseStationRFPower","infos":{"value":"5"},"packetTag":"baseStationRFPower_Tag"})"});
+}
+
+TEST_F(DeviceReports, BlockReportsTakeTheReadsOfTheirOwnStation)
+{
+    const std::string rfPower =
+        R"({"baseId":1,"fun":"baseStationRFPower","infos":{"value":"3"},"packetTag":"baseStationRFPower_Tag"})";
+    BaseId_Ch_RFPwr_Q.push(kRFPowerKind, stationTarget(1));
+    report(2, 206, "1;6");
+    EXPECT_EQ(report(1, 201, "1;6;3;1"), std::vector<std::string>{rfPower})
+        << "another station's channel list leaves the read alone";
+
+    // A new id: answered by the path address it was sent to, from any id.
+    BaseId_Ch_RFPwr_Q.push(kIdKind, pathTarget(0));
+    EXPECT_EQ(report(1, 201, "1;6;3").size(), 1u);
+    EXPECT_EQ(report(1, 201, "1;6;3;").size(), 1u);
+    EXPECT_EQ(BaseId_Ch_RFPwr_Q.size(), 1u) << "no path address in the reply: not its answer";
+    EXPECT_EQ(report(5, 201, "5;6;3;0"),
+              std::vector<std::string>{
+                  R"({"baseId":5,"fun":"baseStationID","infos":{"pathAdd":"0","value":"5"},"packetTag":"baseStationID_Tag"})"});
 }
 
 TEST_F(DeviceReports, TagIsReadWhenTheAnswerIsBuilt)

@@ -12,6 +12,7 @@
 #include "commands/common/KeypadFanOut.h"
 #include "commands/common/RequestReader.h"
 #include "commands/config/PendingReads.h"
+#include "core/PeerLimits.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "util/Numbers.h"
@@ -357,12 +358,18 @@ TEST(ReaderTexts, LengthCountsTheNulOrNotAndMustFitEightBits)
 TEST(PendingReads, KindsAreQueuedOnceOrCountTimes)
 {
     BasePer_Q.clear();
-    config::queueIfAccepted(false, BasePer_Q, 4);
-    config::queueIfAccepted(true, BasePer_Q, 4);
-    config::queueCount(3, BasePer_Q, 3);
-    config::queueCount(0, BasePer_Q, 3);
-    config::queueCount(-1, BasePer_Q, 3);
+    const ReadTarget base1 = stationTarget(1);
+    config::queueIfAccepted(false, BasePer_Q, 4, base1);
+    config::queueIfAccepted(true, BasePer_Q, 4, base1);
+    config::queueCount(3, BasePer_Q, 3, base1);
+    config::queueCount(0, BasePer_Q, 3, base1);
+    config::queueCount(-1, BasePer_Q, 3, base1);
     EXPECT_EQ(drainKinds(BasePer_Q), (std::vector<int>{4, 3, 3, 3}));
+
+    // A count beyond what the queue holds makes no more pushes than it holds.
+    config::queueCount(std::numeric_limits<int>::max(), BasePer_Q, 3, base1);
+    EXPECT_EQ(BasePer_Q.size(), peerlimits::kMaxPendingReads);
+    BasePer_Q.clear();
 }
 
 namespace {
@@ -408,6 +415,22 @@ TEST_F(HandlerFrame, SimpleReadWithABadBaseIdMakesNoRequest)
     EXPECT_EQ(g_requestedBase, -1);
     EXPECT_EQ(BasePer_Q.size(), 0u);
     EXPECT_EQ(drainTx(), std::vector<std::string>{errorEventText("20004", 0xF0034, "r")});
+}
+
+TEST_F(HandlerFrame, SimpleReadsWaitForTheStationOfTheirBaseId)
+{
+    g_boolResult = true;
+    g_countResult = 2;
+    config::simpleRead(json{{"packetTag", "r"}, {"baseId", 513}}, {0xF0034, kSlot}, fakeBoolRead,
+                       BasePer_Q, 4);
+    EXPECT_EQ(BasePer_Q.take({2}), std::nullopt);
+    EXPECT_EQ(BasePer_Q.take({1}), 4);
+    // Base id 0 reaches every station: each of the count may come from any.
+    config::simpleRead(json{{"packetTag", "r"}, {"baseId", 0}}, {0xF0116, kSlot}, fakeCountRead,
+                       BasePer_Q, 3);
+    EXPECT_EQ(BasePer_Q.take({7}), 3);
+    EXPECT_EQ(BasePer_Q.take({2}), 3);
+    EXPECT_EQ(BasePer_Q.size(), 0u);
 }
 
 // ---------------------------------------------------------------- keypads

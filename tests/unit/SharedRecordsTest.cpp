@@ -124,20 +124,6 @@ TEST(RushAnswers, TimesThatAreNoNumbersRankLastAndNoAnswerIsLostOrDoubled)
     resetRushAnswers();
 }
 
-TEST(PendingReadQueue, IsFifoWithClear)
-{
-    PendingReadQueue queue;
-    EXPECT_FALSE(queue.pop().has_value());
-    queue.push(3);
-    queue.push(1);
-    queue.push(2);
-    EXPECT_EQ(queue.pop(), 3);
-    queue.clear();
-    EXPECT_FALSE(queue.pop().has_value());
-    queue.push(5);
-    EXPECT_EQ(queue.pop(), 5);
-}
-
 TEST(RushAnswers, CollectedInTimeOrderReleasedOnceThenSentAtOnce)
 {
     drainTx();

@@ -34,8 +34,8 @@ inline std::vector<std::string> drainTx()
 // The kinds waiting on a pending-read queue, oldest first, taken off it.
 inline std::vector<int> drainKinds(PendingReadQueue& queue)
 {
-    std::vector<int> kinds;
-    while (auto kind = queue.pop()) kinds.push_back(*kind);
+    std::vector<int> kinds = queue.kinds();
+    queue.clear();
     return kinds;
 }
 

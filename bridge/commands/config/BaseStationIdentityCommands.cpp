@@ -92,7 +92,7 @@ void QTVornel::readBaseStationID(const json& command)
     cmd::run(command, {funid::kIdChannelPower, &Tags::baseStationID_Tag}, [](int baseId) {
         const uint8_t base = low8(baseId);
         config::queueIfAccepted(GetDevBaseId(base), BaseId_Ch_RFPwr_Q,
-                                base != 0 ? kIdKind : kConnectBaseKind);
+                                base != 0 ? kIdKind : kConnectBaseKind, stationTarget(base));
     });
 }
 
@@ -102,7 +102,9 @@ void QTVornel::writeBaseStationID(const json& command)
         const Params params(command);
         const uint8_t value = params.byte("value");
         const int pathAdd = params.integer("pathAdd");
-        config::queueIfAccepted(SetDevBaseId(pathAdd, value), BaseId_Ch_RFPwr_Q, kIdKind);
+        // The station is addressed by its path address and may answer under its new id.
+        config::queueIfAccepted(SetDevBaseId(pathAdd, value), BaseId_Ch_RFPwr_Q, kIdKind,
+                                pathTarget(pathAdd));
     });
 }
 
@@ -116,8 +118,9 @@ void QTVornel::writeBaseStationChannel(const json& command)
 {
     cmd::run(command, {0xF0003, &Tags::baseStationChannel_Tag}, [&](int baseId) {
         const Channels channels = channelsOf(Params(command));
-        config::queueIfAccepted(SetDevCHAN(low8(baseId), channels.count, channels.values.data()),
-                                BaseId_Ch_RFPwr_Q, kChannelKind);
+        const uint8_t base = low8(baseId);
+        config::queueIfAccepted(SetDevCHAN(base, channels.count, channels.values.data()),
+                                BaseId_Ch_RFPwr_Q, kChannelKind, stationTarget(base));
     });
 }
 
@@ -131,7 +134,9 @@ void QTVornel::writeBaseStationRFPower(const json& command)
 {
     cmd::run(command, {0xF0023, &Tags::baseStationRFPower_Tag}, [&](int baseId) {
         const uint8_t value = Params(command).byte("value");
-        config::queueIfAccepted(SetDevRFPWR(low8(baseId), value), BaseId_Ch_RFPwr_Q, kRFPowerKind);
+        const uint8_t base = low8(baseId);
+        config::queueIfAccepted(SetDevRFPWR(base, value), BaseId_Ch_RFPwr_Q, kRFPowerKind,
+                                stationTarget(base));
     });
 }
 

@@ -72,8 +72,9 @@ void QTVornel::writeBaseStationPairMode(const json& command)
 {
     cmd::run(command, kPairMode, [&](int baseId) {
         const uint8_t mode = baseStationPairMode(Params(command).byte("value"));
-        config::queueCount(SetDevPairMode(low8(baseId), mode), BasePairMode_Nmae_Q,
-                           kBaseStationPairModeKind);
+        const uint8_t base = low8(baseId);
+        config::queueCount(SetDevPairMode(base, mode), BasePairMode_Nmae_Q,
+                           kBaseStationPairModeKind, stationTarget(base));
     });
 }
 
@@ -86,7 +87,9 @@ void QTVornel::writePairMode(const json& command)
 {
     cmd::run(command, kPairMode, [&](int baseId) {
         const uint8_t mode = Params(command).byte("value");
-        config::queueCount(SetDevPairMode(low8(baseId), mode), BasePairMode_Nmae_Q, kPairModeKind);
+        const uint8_t base = low8(baseId);
+        config::queueCount(SetDevPairMode(base, mode), BasePairMode_Nmae_Q, kPairModeKind,
+                           stationTarget(base));
     });
 }
 
@@ -99,8 +102,9 @@ void QTVornel::writeBaseStationTitle(const json& command)
 {
     cmd::run(command, kTitle, [&](int baseId) {
         const auto title = cmd::deviceText(Params(command).text("value"), cmd::Length::WithNul);
-        config::queueCount(SetDevNmae(low8(baseId), title.length, title.data()),
-                           BasePairMode_Nmae_Q, kTitleKind);
+        const uint8_t base = low8(baseId);
+        config::queueCount(SetDevNmae(base, title.length, title.data()), BasePairMode_Nmae_Q,
+                           kTitleKind, stationTarget(base));
     });
 }
 

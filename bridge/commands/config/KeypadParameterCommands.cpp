@@ -67,8 +67,14 @@ const Parameter& parameterOf(KeypadParameter parameter)
     return table[static_cast<int>(parameter)];
 }
 
-void queueResult(int count, int kind) { queueCount(count, BasePer_Q, kind); }
-void queueResult(bool accepted, int kind) { queueIfAccepted(accepted, BasePer_Q, kind); }
+void queueResult(int count, int kind, ReadTarget target)
+{
+    queueCount(count, BasePer_Q, kind, target);
+}
+void queueResult(bool accepted, int kind, ReadTarget target)
+{
+    queueIfAccepted(accepted, BasePer_Q, kind, target);
+}
 
 template <typename Result>
 void access(const json& command, const cmd::Handler& handler, const Requests<Result>& requests,
@@ -80,7 +86,8 @@ void access(const json& command, const cmd::Handler& handler, const Requests<Res
     }
     cmd::run(command, handler, [&](int baseId) {
         const uint8_t value = cmd::Params(command).byte("value");
-        queueResult(requests.set(cmd::low8(baseId), value), kind);
+        const uint8_t base = cmd::low8(baseId);
+        queueResult(requests.set(base, value), kind, stationTarget(base));
     });
 }
 
