@@ -32,7 +32,8 @@ constexpr int kLongestCloseFrame = 2 + 4 + kMaxControlPayload;
 
 bool validCloseCode(unsigned code)
 {
-    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1011) ||
+    // 1012 to 1014 were registered after the RFC (1013: try again later).
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
            (code >= 3000 && code <= 4999);
 }
 
