@@ -56,4 +56,8 @@ constexpr std::size_t kMaxHandedOverBytes = 8 * kMiB;
 // it the oldest are dropped.
 constexpr std::size_t kMaxHeldEventBytes = 64 * kMiB;
 
+// Bytes of a binary message shown in its console line (escaped, with the
+// message's length): no peer fills the console, its file or the terminal.
+constexpr std::size_t kMaxShownBinaryBytes = 256;
+
 }  // namespace peerlimits
