@@ -184,6 +184,8 @@ void waitForHandshakes(int maxMs)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+int handshakesUnderWay() { return static_cast<int>(underWay().size()); }
+
 bool endsWithCloseFrame(const QByteArray& received)
 {
     for (int payload = 0; payload <= kMaxControlPayload; ++payload) {
