@@ -13,9 +13,8 @@ import websockets
 
 from harness import compact, memory_mib, open_websocket, sanitized, wait_until
 
-MAX_CONNECTIONS = 4096       # connections held at once
+MAX_CONNECTIONS = 1024       # connections held at once
 RESERVED_DESCRIPTORS = 256   # descriptors the bridge keeps for the rest
-MAX_HANDSHAKE = 64 * 1024    # bytes of an upgrade request read before its end
 GREETING_FUN = "getSdkVer"
 
 
@@ -124,7 +123,7 @@ def test_at_the_descriptor_limit_new_connections_wait_and_are_taken_later(make_b
 
 def test_an_upgrade_request_is_read_only_up_to_its_bound(bridge):
     """Fifty peers each send most of the 800 KiB an upgrade request may have
-    in Qt, without ending it; the bridge keeps at most 64 KiB of each."""
+    in Qt, without ending it; the bridge keeps at most 16 KiB of each."""
     base_rss = memory_mib(bridge, "VmRSS")
     header = b"GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + b"a" * (700 * 1024)
     peers = []
