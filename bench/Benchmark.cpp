@@ -36,6 +36,7 @@ std::vector<RunResult*> bridgeRuns(BridgeFigures& f)
     for (RushWindow& rush : f.bigRushes) runs.push_back(&rush.run);
     for (ListedStart& listed : f.listed) runs.push_back(&listed.run);
     for (ScaledRun& answers : f.simAnswers) runs.push_back(&answers.run);
+    for (ConnectionRun& held : f.connections) runs.push_back(&held.roundTrips);
     return runs;
 }
 
@@ -237,6 +238,16 @@ void measureSdkCalls(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes,
     f.pollRoundTrip = watcher.pollRoundTrip();
 }
 
+// Many connections held, each size in turn.
+void measureManyConnections(BenchPeer& peer, BridgeProcess& bridge, const Sizes& sizes,
+                            BridgeFigures& f)
+{
+    char run = 'M';
+    for (size_t count : sizes.connections)
+        f.connections.push_back(measureConnections(peer, bridge.port(), bridge.pid(), count, run++,
+                                                   sizes.connectionRoundTrips));
+}
+
 // Texts the runs were due that have not arrived by now (the bridge keeps
 // no count of its queues, so this is what it still owes).
 void countLeft(const BenchPeer& peer, BridgeFigures& f)
@@ -339,6 +350,7 @@ BridgeFigures measureBridge(const Sizes& sizes, const QString& binDir)
     measureScale(peer, control, sizes, usage, f);
     measurePaced(peer, control, bridge, sizes, usage, f);
     measureSdkCalls(peer, bridge, sizes, f);
+    measureManyConnections(peer, bridge, sizes, f);
     f.afterLoad = memoryOf(bridge.pid());
     peer.pause(sizes.quietMs);
     f.afterQuiet = memoryOf(bridge.pid());

@@ -10,6 +10,7 @@
 #include "ExamRuns.h"
 #include "KeypadRuns.h"
 #include "ListedKeypads.h"
+#include "ManyConnections.h"
 #include "Measurements.h"
 #include "PacedEvents.h"
 #include "ProcessMemory.h"
@@ -29,6 +30,8 @@ struct Sizes {
                                                   // answering once
     size_t exams = 2000;                          // exams of the largest size, pipelined
     PacedPlan paced;                              // events to a client that only listens
+    std::vector<size_t> connections{1000, 5000};  // connections held in the connection runs
+    size_t connectionRoundTrips = 200;            // round trips timed while they are held
     int quietMs = 1500;                           // wait before the texts left are counted
     int repeats = 1;                              // runs per throughput figure (the median counts)
 };
@@ -59,6 +62,7 @@ struct BridgeFigures {
     std::vector<ListedStart> listed;  // per size of the scale runs
     std::vector<ScaledRun> simAnswers;
     RunResult paced;
+    std::vector<ConnectionRun> connections;  // per number of connections held
     LatencySummary pollRoundTrip;
     MemoryUse atStart, afterLoad, afterQuiet;
     bool leftKnown = false;

@@ -129,6 +129,23 @@ void listedRow(const ListedStart& l)
                 "-", "-", loadOf(r).c_str(), "-");
 }
 
+Value measured(double v) { return v >= 0 ? known(v) : Value{}; }
+
+// Connections opened one after another: the time each took at about that
+// many held, a command's round trip and the memory while they are held.
+void connectionRows(const ConnectionRun& held)
+{
+    const std::string count = std::to_string(held.connections);
+    const std::string each = "connection, " + count + " one after another, us";
+    row(each.c_str(), measured(held.microsPerConnection), nullptr, Value{}, nullptr, Value{},
+        precise);
+    const std::string trip = "  command round trip p50, " + count + " held, us";
+    row(trip.c_str(), p50Of(held.roundTrips), &held.roundTrips, Value{}, nullptr, Value{});
+    const std::string memory = "  RSS per connection held, " + count + ", KiB";
+    row(memory.c_str(), measured(held.kibPerConnection), nullptr, Value{}, nullptr, Value{},
+        precise);
+}
+
 void rateRow(const char* figure, const RunResult& bridge, const RunResult& baseline,
              const RunResult& bare)
 {
@@ -201,6 +218,7 @@ void printTable(const BaselineFigures& bare, const BaselineFigures& logged, cons
         Value{});
     row("paced events to a listen-only peer max, us", maxOf(b.paced), &b.paced, Value{}, nullptr,
         Value{});
+    for (const ConnectionRun& held : b.connections) connectionRows(held);
     row("bridge peak RSS during run, KiB", kib(b.afterLoad, true), nullptr, kib(b.atStart, false),
         nullptr, Value{});
     row("bridge RSS after quiet, KiB", kib(b.afterQuiet, false), nullptr, kib(b.atStart, false),
@@ -243,6 +261,7 @@ void printChecks(const BaselineFigures& bare, const BaselineFigures& logged, con
     for (const RushWindow& rush : b.bigRushes) checkRow(rush.run);
     for (const ListedStart& listed : b.listed) checkRow(listed.run);
     for (const ScaledRun& answers : b.simAnswers) checkRow(answers.run);
+    for (const ConnectionRun& held : b.connections) checkRow(held.roundTrips);
     if (b.leftKnown)
         std::printf("%-34s %9zu %9zu %6ld %36s  %s\n", "bridge: left after quiet", b.leftChecked,
                     b.leftChecked - size_t(b.left), b.left, "", b.left == 0 ? "ok" : "FAILED");
@@ -397,6 +416,14 @@ void printNotes(const Sizes& sizes, const BaselineFigures& bare, const BaselineF
                     sizes.paced.eventsPerSecond, sizes.paced.perRequest,
                     1000.0 * double(sizes.paced.perRequest) / sizes.paced.eventsPerSecond,
                     sizes.paced.durationMs / 1000.0);
+    for (const ConnectionRun& held : b.connections)
+        std::printf("  - connections: %zu raw TCP peers one after another, each sending its "
+                    "upgrade and waiting for the bridge's first frame, its greeting (%zu) or its "
+                    "close (%zu refused past the bound; %zu failed); the held ones kept open: "
+                    "time per connection, the mean of the last tenth; round trips of the "
+                    "benchmark's client while they are held (every answer goes to every "
+                    "connection); resident memory per connection held\n",
+                    held.connections, held.open, held.refused, held.failed);
     if (!b.ended.empty()) std::printf("  - bridge %s\n", b.ended.c_str());
 }
 

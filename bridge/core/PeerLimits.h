@@ -61,4 +61,34 @@ constexpr std::size_t kMaxHeldEventBytes = 64 * kMiB;
 // flood of reads that nothing answers reaches it.
 constexpr std::size_t kMaxPendingReads = 1024;
 
+// WebSocket connections held at once, open or closing. A connection past it
+// is refused at once with 1013 "too many connections" and a console line;
+// those held are served as before. Every event goes to every connection and
+// every pass of the event loop looks at every socket, so this bounds the
+// main thread's work per event (a command's round trip is about 16 ms with
+// 1,000 connections held, 200 ms with 4,000) as well as memory (about 22 KiB
+// a connection).
+constexpr int kMaxConnections = 1024;
+
+// TCP connections held at once: the WebSocket connections, those still in
+// their upgrade and those refused while their close goes out. Beyond it new
+// connections wait in the system's queue until one ends. The bridge raises
+// its descriptor limit to what these need (see kDescriptorsWanted).
+constexpr int kMaxSockets = kMaxConnections + 3072;
+
+// Descriptors kept for the rest of the bridge (log files, the SDK, the
+// console) besides two per TCP connection (its own and the copy its close
+// handshake holds).
+constexpr int kReservedDescriptors = 256;
+constexpr int kDescriptorsWanted = 2 * kMaxSockets + kReservedDescriptors;
+
+// Bytes of an upgrade request read before its end; a longer one is read no
+// further and closed by the server's handshake timeout. Browsers send a few
+// kilobytes; 16 KiB is what Node.js takes.
+constexpr int kMaxHandshakeBytes = 16 * 1024;
+
+// Bytes of a binary message shown in its console line (escaped, with the
+// message's length): no peer fills the console, its file or the terminal.
+constexpr std::size_t kMaxShownBinaryBytes = 256;
+
 }  // namespace peerlimits

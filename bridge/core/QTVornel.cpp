@@ -13,6 +13,7 @@
 #include "core/CommandIntake.h"
 #include "core/FaultHooks.h"
 #include "core/OverloadDrops.h"
+#include "core/PeerLimits.h"
 #include "core/Protocol.h"
 #include "core/SharedRecords.h"
 #include "core/StartupOptions.h"
@@ -370,14 +371,26 @@ void QTVornel::slot_error(QString ip, uint port, QString errorString)
 
 void QTVornel::slot_close() { qDebug().noquote() << "关闭"; }
 
+namespace {
+
+QString shownBinary(const char* data, size_t size)
+{
+    return QString::fromStdString(shownBytes(data, size, peerlimits::kMaxShownBinaryBytes));
+}
+
+}  // namespace
+
 void QTVornel::slot_binaryDataReceived(QString ip, uint port, QByteArray data)
 {
-    qDebug().noquote() << "收到客户端消息：" << ip << ":" << port << ":  " << data;
+    qDebug().noquote() << "收到客户端消息：" << ip << ":" << port << ":  "
+                       << shownBinary(data.constData(), static_cast<size_t>(data.size()));
 }
 
 void QTVornel::slotClient_binaryDataReceived(QByteArray data)
 {
-    qDebug().noquote() << "收到服务端消息：" << QString::fromUtf8(data.constData());
+    // Read as a zero-terminated text.
+    const uint text = qstrnlen(data.constData(), static_cast<uint>(data.size()));
+    qDebug().noquote() << "收到服务端消息：" << shownBinary(data.constData(), text);
 }
 
 void QTVornel::slotClient_disconnected() { qDebug().noquote() << "slotClient_disconnected"; }

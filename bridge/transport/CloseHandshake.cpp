@@ -32,7 +32,8 @@ constexpr int kLongestCloseFrame = 2 + 4 + kMaxControlPayload;
 
 bool validCloseCode(unsigned code)
 {
-    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1011) ||
+    // 1012 to 1014 were registered after the RFC (1013: try again later).
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
            (code >= 3000 && code <= 4999);
 }
 
@@ -182,6 +183,8 @@ void waitForHandshakes(int maxMs)
     waiting = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+int handshakesUnderWay() { return static_cast<int>(underWay().size()); }
 
 bool endsWithCloseFrame(const QByteArray& received)
 {

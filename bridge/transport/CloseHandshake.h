@@ -33,6 +33,9 @@ void watchCloses(QWebSocket& socket, QObject& tcpOwner);
 // maxMs; for the shut-down, which closes every peer first.
 void waitForHandshakes(int maxMs);
 
+// Handshakes under way; each holds a descriptor of its own.
+int handshakesUnderWay();
+
 // Whether the bytes received so far end with a complete close frame, masked
 // or not. The peer's answer is the last thing it sends; the frames before it
 // are not followed, as the close may cut one in the middle.

@@ -22,14 +22,23 @@ bool tooSlow(const QWebSocket& socket)
 
 namespace {
 
-// Closes with 1008 and reason, after saying why in line.
-void closeForPolicy(QWebSocket& socket, const QString& line, const QString& reason)
+// Closes with code and reason, after saying why in line.
+void closeSaying(QWebSocket& socket, const QString& line, QWebSocketProtocol::CloseCode code,
+                 const QString& reason)
 {
     // In the traffic log too, where the peer's disconnection shows but not why.
     LogTxt_WS(line.toUtf8().constData());
     qDebug().noquote() << line;
-    closehandshake::closePeer(socket, QWebSocketProtocol::CloseCodePolicyViolated, reason);
+    closehandshake::closePeer(socket, code, reason);
 }
+
+void closeForPolicy(QWebSocket& socket, const QString& line, const QString& reason)
+{
+    closeSaying(socket, line, QWebSocketProtocol::CloseCodePolicyViolated, reason);
+}
+
+// "Try Again Later": the server is at a bound, the peer did nothing wrong.
+constexpr auto kTryAgainLater = static_cast<QWebSocketProtocol::CloseCode>(1013);
 
 }  // namespace
 
@@ -46,6 +55,13 @@ void dropFloodingPeer(QWebSocket& socket, const QString& peerName)
                              .arg(peerName)
                              .arg(peerlimits::kMaxQueuedCommandBytes / peerlimits::kMiB);
     closeForPolicy(socket, line, QStringLiteral("too many commands"));
+}
+
+void refuseConnection(QWebSocket& socket, const QString& peerName, int held)
+{
+    const QString line =
+        QString("Refused %1 (too many connections: %2 held)").arg(peerName).arg(held);
+    closeSaying(socket, line, kTryAgainLater, QStringLiteral("too many connections"));
 }
 
 qint64 unsentBytes(const QList<QWebSocket*>& sockets)

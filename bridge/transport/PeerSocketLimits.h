@@ -24,6 +24,10 @@ void dropSlowPeer(QWebSocket& socket, const QString& peerName);
 // commands" and logs it, as dropSlowPeer does.
 void dropFloodingPeer(QWebSocket& socket, const QString& peerName);
 
+// Refuses a connection past the bound on connections, held of them being
+// open or closing: 1013 "too many connections", logged as dropSlowPeer does.
+void refuseConnection(QWebSocket& socket, const QString& peerName, int held);
+
 // The unsent bytes of sockets together.
 qint64 unsentBytes(const QList<QWebSocket*>& sockets);
 // The socket with the most unsent bytes (the first of equals); sockets is

@@ -1,10 +1,20 @@
 #include "transport/PeerSocketOptions.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QVariant>
 #include <QWebSocket>
+
+namespace {
+
+const char* const kTcpSocket = "peerSocket.tcp";
+
+}  // namespace
 
 QTcpSocket* tcpSocketOf(const QWebSocket& socket, const QObject& tcpOwner)
 {
+    const QVariant remembered = socket.property(kTcpSocket);
+    if (remembered.isValid()) return remembered.value<QPointer<QTcpSocket>>().data();
     for (QTcpSocket* tcp : tcpOwner.findChildren<QTcpSocket*>()) {
         if (tcp->state() == QAbstractSocket::ConnectedState &&
             tcp->peerPort() == socket.peerPort() && tcp->localPort() == socket.localPort() &&
@@ -12,6 +22,11 @@ QTcpSocket* tcpSocketOf(const QWebSocket& socket, const QObject& tcpOwner)
             return tcp;
     }
     return nullptr;
+}
+
+void rememberTcpSocket(QWebSocket& socket, QTcpSocket& tcp)
+{
+    socket.setProperty(kTcpSocket, QVariant::fromValue(QPointer<QTcpSocket>(&tcp)));
 }
 
 void sendWithoutDelay(const QWebSocket& socket, const QObject& tcpOwner)

@@ -13,6 +13,7 @@
 #include "core/OverloadDrops.h"
 #include "core/PeerLimits.h"
 #include "transport/CloseHandshake.h"
+#include "transport/ConnectionAcceptor.h"
 #include "transport/PeerSocketLimits.h"
 #include "transport/PeerSocketOptions.h"
 
@@ -48,11 +49,11 @@ bool WebSocketServerManager::running() const { return m_running; }
 
 int WebSocketServerManager::GetWebSocket_N() { return m_clientCount.load(); }
 
-bool WebSocketServerManager::isListening() const { return m_server && m_server->isListening(); }
+bool WebSocketServerManager::isListening() const { return m_acceptor && m_acceptor->isListening(); }
 
 QString WebSocketServerManager::errorString() const
 {
-    return m_server ? m_server->errorString() : QString();
+    return m_acceptor ? m_acceptor->errorString() : QString();
 }
 
 void WebSocketServerManager::setOriginPolicy(OriginPolicy policy)
@@ -85,10 +86,11 @@ void WebSocketServerManager::slot_start(QHostAddress hostAddress, int port)
                 &WebSocketServerManager::slot_serverError);
         connect(m_server, &QWebSocketServer::originAuthenticationRequired, this,
                 &WebSocketServerManager::checkOrigin);
+        m_acceptor = new ConnectionAcceptor(*m_server);
     }
     m_hostAddress = hostAddress;
     m_port = port;
-    m_server->listen(m_hostAddress, static_cast<quint16>(port));
+    m_acceptor->listen(m_hostAddress, static_cast<quint16>(port));
     m_running = true;
 }
 
@@ -99,6 +101,7 @@ void WebSocketServerManager::slot_stop()
         return;
     }
     m_running = false;
+    m_acceptor->close();
     m_server->close();
 }
 
@@ -193,9 +196,15 @@ void WebSocketServerManager::slot_newConnection()
 {
     QWebSocket* socket = m_server->nextPendingConnection();
     if (!socket) return;
+    m_acceptor->takeUpgraded(*socket);
     limitIncoming(*socket);
     sendWithoutDelay(*socket, *m_server);
     closehandshake::watchCloses(*socket, *m_server);
+    const Peer peer{socket->peerAddress().toString(), socket->peerPort()};
+    if (m_peers.size() >= peerlimits::kMaxConnections) {
+        refuse(socket, peer);
+        return;
+    }
     connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &WebSocketServerManager::slot_error);
@@ -203,7 +212,6 @@ void WebSocketServerManager::slot_newConnection()
             &WebSocketServerManager::slot_textMessageReceived);
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             &WebSocketServerManager::slot_binaryReceived);
-    const Peer peer{socket->peerAddress().toString(), socket->peerPort()};
     m_peers.insert(socket, peer);
     m_clients.insert(clientKey(peer.ip, peer.port), socket);
     updateCount();
@@ -211,15 +219,21 @@ void WebSocketServerManager::slot_newConnection()
     emit signal_conncted(peer.ip, peer.port);
 }
 
+// A connection past the bound is never a client: it only hears why.
+void WebSocketServerManager::refuse(QWebSocket* socket, const Peer& peer)
+{
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    refuseConnection(*socket, clientKey(peer.ip, peer.port), m_peers.size());
+}
+
 // Removes the entry of this very socket (a later connection from the same
 // address and port keeps its own).
 void WebSocketServerManager::removeClientEntries(QWebSocket* socket)
 {
-    for (auto entry = m_clients.begin(); entry != m_clients.end();) {
-        if (entry.value() == socket)
-            entry = m_clients.erase(entry);
-        else
-            ++entry;
+    const auto known = m_peers.constFind(socket);
+    if (known != m_peers.cend()) {
+        const auto entry = m_clients.find(clientKey(known->ip, known->port));
+        if (entry != m_clients.end() && entry.value() == socket) m_clients.erase(entry);
     }
     updateCount();
 }

@@ -17,6 +17,7 @@
 
 #include "transport/OriginPolicy.h"
 
+class ConnectionAcceptor;
 class QWebSocket;
 class QWebSocketCorsAuthenticator;
 
@@ -86,6 +87,7 @@ private:
     // The peer as it was when it connected (a closed socket forgets it).
     Peer peerOf(QWebSocket* socket) const;
     QWebSocket* clientAt(const QString& ip, int port) const;
+    void refuse(QWebSocket* socket, const Peer& peer);
     void removeClientEntries(QWebSocket* socket);
     void forgetClient(QWebSocket* socket);
     // After a send that added sent bytes: a client that leaves too much
@@ -116,4 +118,6 @@ private:
     // Unsent bytes of every connection, at least: recounted when it passes
     // the total bound.
     qint64 m_unsentEstimate = 0;
+    // Created with m_server, a child of it.
+    ConnectionAcceptor* m_acceptor = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 #include <QString>
 #include <QTextCodec>
 
@@ -18,6 +20,27 @@ void Stringsplit(const std::string& text, char separator, std::vector<std::strin
         fields.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+std::string shownBytes(const char* data, size_t size, size_t maxShown)
+{
+    static const char* const kHex = "0123456789abcdef";
+    const size_t shown = std::min(size, maxShown);
+    std::string text;
+    text.reserve(shown + 32);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            text += static_cast<char>(byte);
+        } else {
+            text += "\\x";
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0xf];
+        }
+    }
+    if (shown < size) text += "...";
+    text += " (" + std::to_string(size) + " bytes)";
+    return text;
 }
 
 std::string gbkToUtf8(const std::string& text)

@@ -6,6 +6,7 @@ import asyncio
 import json
 import os
 import queue
+import resource
 import shutil
 import signal
 import socket
@@ -203,8 +204,10 @@ class Peer:
 class Bridge:
     """One TVornel process in a temporary folder of its own."""
 
-    def __init__(self, config=None, args=None, properties=None, make_log_dir=True, env=None):
+    def __init__(self, config=None, args=None, properties=None, make_log_dir=True, env=None,
+                 descriptors=None):
         self.env = dict(env or {})  # added to the process's environment
+        self.descriptors = descriptors  # its descriptor limit, soft and hard, if given
         self.dir = Path(tempfile.mkdtemp(prefix="tvornel-"))
         self.port = free_port()
         self.config = {"role": "server", "ip": "127.0.0.1", "port": str(self.port),
@@ -243,9 +246,15 @@ class Bridge:
         env["QT_FORCE_STDERR_LOGGING"] = "1"
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
         env.update(self.env)
+        def prepare():
+            if self.descriptors:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (self.descriptors, self.descriptors))
+            if preexec_fn:
+                preexec_fn()
         self.proc = subprocess.Popen(
-            [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env, preexec_fn=preexec_fn,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            [str(self.dir / "TVornel")] + self.args, cwd=self.dir, env=env,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            preexec_fn=prepare if (self.descriptors or preexec_fn) else None)
         self._reader = threading.Thread(target=self._read_output, daemon=True)
         self._reader.start()
         if wait_ready:
@@ -410,6 +419,22 @@ class PeerServer:
         if self._stop is not None:
             self._loop.call_soon_threadsafe(self._stop.set_result, None)
             self._thread.join(10)
+
+
+def sanitized(bridge):
+    """Whether the bridge runs with a sanitizer, whose own memory grows with
+    what passes through (shadow, quarantine)."""
+    with open(f"/proc/{bridge.proc.pid}/maps") as maps:
+        return any("libasan" in line or "libtsan" in line for line in maps)
+
+
+def memory_mib(bridge, field):
+    """A memory figure of /proc/PID/status ("VmRSS", "VmHWM") in MiB."""
+    with open(f"/proc/{bridge.proc.pid}/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError(f"no {field}")
 
 
 def origin_accepted(bridge, origin):

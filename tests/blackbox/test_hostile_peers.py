@@ -7,8 +7,8 @@ import asyncio
 import pytest
 import websockets
 
-from harness import (client_bridge, compact, error_event, open_websocket, origin_accepted,
-                     wait_until)
+from harness import (client_bridge, compact, error_event, memory_mib, open_websocket,
+                     origin_accepted, sanitized, wait_until)
 
 MiB = 1 << 20
 MAX_MESSAGE = 4 * MiB      # largest incoming message
@@ -28,26 +28,11 @@ def still_serves(bridge):
     fresh.close()
 
 
-def sanitized(bridge):
-    """Whether the bridge runs with a sanitizer, whose own memory grows with
-    what passes through (shadow, quarantine)."""
-    with open(f"/proc/{bridge.proc.pid}/maps") as maps:
-        return any("libasan" in line or "libtsan" in line for line in maps)
-
-
 def logged(bridge, text):
     """Whether the traffic log holds text; it rolls over at 20 MB while many
     events go out, so every file counts."""
     return any(text in log.read_text("utf-8", "replace")
                for log in bridge.log_dir.glob("WS_Log.log*"))
-
-
-def memory_mib(bridge, field):
-    with open(f"/proc/{bridge.proc.pid}/status") as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) / 1024
-    raise AssertionError(f"no {field}")
 
 
 # --------------------------------------------------------------- nesting depth

@@ -2,7 +2,7 @@
 
 import pytest
 
-from harness import compact, error_event, wait_until
+from harness import client_bridge, compact, error_event, wait_until
 
 BASES = [{"id": 3, "sn": "2100000003", "model": "VX-B300", "version": "V1.0"},
          {"id": 1, "sn": "2100000001", "model": "VX-B200", "version": "V4.2.0"}]
@@ -84,6 +84,40 @@ def test_a_binary_frame_gets_nothing(bridge, peer):
     peer.send("x")  # frames are taken in order: its error comes first if the binary got none
     assert peer.recv() == error_event("10001")
     bridge.wait_output("收到客户端消息：")
+
+
+# What a terminal would take as commands: clear, title, bell, an 8-bit CSI.
+CONTROLS = b"\x1b[2J\x1b]0;owned\x07\r\n\xc2\x9b\\"
+CONTROLS_SHOWN = "\\x1b[2J\\x1b]0;owned\\x07\\x0d\\x0a\\xc2\\x9b\\x5c"
+SHOWN = 256  # bytes of a binary message shown
+
+
+def binary_lines(bridge, prefix):
+    return [l for l in bridge.output_lines() if l.startswith(prefix)]
+
+
+def test_a_binary_frame_is_shown_escaped_and_cut_with_its_length(bridge, peer):
+    big = CONTROLS + b"x" * (3 * 1024 * 1024)
+    peer.send(big)
+    peer.send(CONTROLS)
+    peer.barrier()
+    prefix = "收到客户端消息： 127.0.0.1 : %d :   " % peer.ws.local_address[1]
+    wait_until(lambda: len(binary_lines(bridge, prefix)) == 2, what="the two lines")
+    cut, whole = binary_lines(bridge, prefix)
+    shown_x = SHOWN - len(CONTROLS)
+    assert cut == prefix + CONTROLS_SHOWN + "x" * shown_x + "... (%d bytes)" % len(big)
+    assert whole == prefix + CONTROLS_SHOWN + " (%d bytes)" % len(CONTROLS)
+    assert not any("\x1b" in l or "\x07" in l for l in bridge.output_lines())
+
+
+def test_the_client_role_shows_the_servers_binary_frame_up_to_its_zero(make_bridge, server):
+    srv = server().start()
+    bridge = client_bridge(make_bridge, srv.port)
+    srv.next_message()  # the greeting
+    srv.send(0, CONTROLS + b"\x00after the zero")
+    prefix = "收到服务端消息： "
+    wait_until(lambda: binary_lines(bridge, prefix), what="the line")
+    assert binary_lines(bridge, prefix) == [prefix + CONTROLS_SHOWN + " (%d bytes)" % len(CONTROLS)]
 
 
 def rx_lines(bridge):

@@ -37,8 +37,14 @@ TEST(CloseHandshake, TheBytesEndWithThePeersClose)
         int code;  // -1: no payload
         const char* reason;
     };
-    const Case cases[] = {
-        {-1, ""}, {1000, ""}, {1001, "going away"}, {1009, "too big"}, {4000, "app"}};
+    const Case cases[] = {{-1, ""},
+                          {1000, ""},
+                          {1001, "going away"},
+                          {1009, "too big"},
+                          {1012, "restart"},
+                          {1013, "too many connections"},
+                          {1014, "bad gateway"},
+                          {4000, "app"}};
     for (const Case& c : cases) {
         for (const bool masked : {true, false}) {
             const QByteArray frame = closeFrame(c.code, c.reason, masked);
@@ -59,6 +65,7 @@ TEST(CloseHandshake, OtherEndingsAreNotAClose)
         frame + "x",                                    // more after it
         closeFrame(999, "", true),                      // no such code
         closeFrame(1005, "", false),                    // never sent on the wire
+        closeFrame(1015, "", true),                     // nor this
         QByteArray("\x88\x81\x00\x00\x00\x00\x03", 7),  // a one-byte payload
         QByteArray("\x89\x80\x00\x00\x00\x00", 6),      // a ping
     };

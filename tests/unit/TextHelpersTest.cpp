@@ -51,3 +51,23 @@ TEST(Gbk, FailuresGiveEmptyText)
     EXPECT_EQ(gbkToUtf8("ab\xd6"), "");  // lone lead byte
     EXPECT_EQ(gbkToUtf8(""), "");
 }
+
+TEST(ShownBytes, EscapesEveryByteATerminalCouldTakeAndCutsLongOnes)
+{
+    struct Case {
+        std::string bytes;
+        size_t maxShown;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", 8, " (0 bytes)"},
+        {"{\"fun\":1}", 64, "{\"fun\":1} (9 bytes)"},
+        {std::string("\x1b[2J\x00\r\n\x7f", 8), 64, "\\x1b[2J\\x00\\x0d\\x0a\\x7f (8 bytes)"},
+        {"a\\b", 64, "a\\x5cb (3 bytes)"},
+        {"\xc2\x9b\xe4\xb8\xad", 64, "\\xc2\\x9b\\xe4\\xb8\\xad (5 bytes)"},
+        {"abcdef", 4, "abcd... (6 bytes)"},
+        {"abcd", 4, "abcd (4 bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownBytes(c.bytes.data(), c.bytes.size(), c.maxShown), c.shown) << c.bytes;
+}
