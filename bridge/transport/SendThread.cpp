@@ -1,14 +1,14 @@
 // The send thread: the one consumer of WebS_Tx_Q. It holds events while there
-// is no peer, takes whatever is queued at once and hands it to the transport
-// of the configured role in one queued call.
+// is no peer, takes whatever is queued at once and hands it to the main
+// thread a part at a time (HandOver.h), where the transport of the configured
+// role delivers it.
 #include "transport/SendThread.h"
 
 #include <cstdint>
 #include <deque>
 #include <new>
+#include <optional>
 #include <stdexcept>
-
-#include <QStringList>
 
 #include "core/FaultHooks.h"
 #include "core/MemoryRelease.h"
@@ -19,7 +19,7 @@
 #include "core/TrafficLog.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
-#include "transport/SendBacklog.h"
+#include "transport/HandOver.h"
 #include "transport/WebSocketClientManager.h"
 #include "transport/WebSocketServerManager.h"
 #include "util/Numbers.h"
@@ -28,11 +28,11 @@ namespace {
 
 constexpr int kIdleWaitMs = 1000;
 // While the main thread is behind, what was dropped is said this often.
-constexpr int kRoomRecheckMs = 100;
+constexpr int kRecheckMs = 100;
 
-// Texts handed to the main thread in one queued call are cut into parts of
-// about this size, so that the hand-over bound is kept to within one part.
-constexpr size_t kHandOverPartBytes = 256 * 1024;
+// Texts handed to the main thread in one part: a part is the main thread's
+// work between two looks at its other events.
+constexpr std::int64_t kHandOverPartBytes = 256 * 1024;
 
 bool isFun(const json& event, const char* name)
 {
@@ -48,44 +48,44 @@ std::string withBaseSn(json event)
     return dumpCompact(event);
 }
 
-// One queued call to the main thread for the texts, in order.
-void handOver(QTVornel* app, QStringList& messages, size_t& bytes)
+const EventOutlet& outletOf(QTVornel* app)
 {
-    if (messages.isEmpty()) return;
-    while (!waitForSendRoom(kRoomRecheckMs)) reportDrops(true);
-    if (app->role == "client") {
-        app->m_WSClient->slot_sendDataInThread(messages);
-        countHandedOver(app->m_WSClient, bytes);
-    } else {
-        app->m_WSServer->slot_sendDataInThread(messages);
-        countHandedOver(app->m_WSServer, bytes);
-    }
-    messages.clear();
-    bytes = 0;
+    return app->role == "client" ? app->m_WSClient->eventOutlet() : app->m_WSServer->eventOutlet();
 }
 
-// No memory drops the event, or the part of texts, it happened on.
-void sendBatch(QTVornel* app, std::deque<TxText>& batch, bool jsonBaseMode)
+// Hands part over once the part before it is settled; false, with part kept,
+// when that one was given back.
+bool passOn(const EventOutlet& outlet, EventPart& part)
 {
-    QStringList messages;
-    size_t bytes = 0;
-    for (TxText& queued : batch) {
+    if (part.texts.isEmpty()) return true;
+    std::optional<Delivery> before;
+    while (!(before = partSettled(kRecheckMs))) reportDrops(true);
+    if (*before == Delivery::GivenBack) return false;
+    handOver(outlet, part);
+    return true;
+}
+
+// No memory drops the event it happened on. When a part comes back, what is
+// left of the batch follows it back.
+void sendBatch(const EventOutlet& outlet, std::deque<TxText>& batch, bool jsonBaseMode)
+{
+    EventPart part;
+    while (!batch.empty()) {
         try {
             failAllocationHere(FaultSite::Send);
-            const std::string text = outgoingText(std::move(queued), jsonBaseMode);
-            messages.append(QString::fromStdString(text));
-            bytes += text.size();
-            if (bytes >= kHandOverPartBytes) handOver(app, messages, bytes);
+            const std::string text = outgoingText(std::move(batch.front()), jsonBaseMode);
+            part.texts.append(QString::fromStdString(text));
+            part.bytes += static_cast<std::int64_t>(text.size());
         } catch (const std::bad_alloc&) {
             noteOutOfMemory(Dropped::Event);
         }
+        batch.pop_front();
+        if (part.bytes >= kHandOverPartBytes && !passOn(outlet, part)) {
+            giveBack(part.texts, 0, batch);
+            return;
+        }
     }
-    try {
-        handOver(app, messages, bytes);
-    } catch (const std::bad_alloc&) {
-        noteOutOfMemory(Dropped::Event);
-    }
-    batch.clear();
+    if (!passOn(outlet, part)) giveBack(part.texts, 0, batch);
 }
 
 }  // namespace
@@ -97,6 +97,7 @@ std::string outgoingText(const std::string& queued, bool jsonBaseMode)
 
 std::string outgoingText(TxText queued, bool jsonBaseMode)
 {
+    if (queued.log == TxLog::Ready) return std::move(queued.text);
     try {
         if (!jsonBaseMode && queued.log != TxLog::Unknown) {
             if (queued.log == TxLog::Logged) logTraffic("[WS_Tx]", queued.text);
@@ -119,6 +120,7 @@ std::string outgoingText(TxText queued, bool jsonBaseMode)
 int Thread_Tx_Fun(QTVornel* app)
 {
     const bool jsonBaseMode = leadingInt(app->jsonBase.toStdString()) == 1;
+    const EventOutlet& outlet = outletOf(app);
     std::deque<TxText> batch;
     // Whether the last pass had a peer: the drops found now happened while
     // one was served (or else while events were held for the next).
@@ -138,12 +140,12 @@ int Thread_Tx_Fun(QTVornel* app)
         }
         // The last peer may have left during the wait: the texts are held.
         if (app->peerConnected())
-            sendBatch(app, batch, jsonBaseMode);
+            sendBatch(outlet, batch, jsonBaseMode);
         else
-            returnTx(batch);
+            giveBack({}, 0, batch);
     }
     // What was queued before shut-down still goes out (the "exit" answer).
-    while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(app, batch, jsonBaseMode);
+    while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(outlet, batch, jsonBaseMode);
     clearTx();
     return 0;
 }

@@ -19,7 +19,10 @@ QString sourceName() { return QFileInfo(__FILE__).fileName(); }
 
 }  // namespace
 
-WebSocketClientManager::WebSocketClientManager(QObject* parent) : QObject(parent) {}
+WebSocketClientManager::WebSocketClientManager(QObject* parent) : QObject(parent)
+{
+    m_outlet = {this, [this](const QString& message) { return sendToLivePeer(message); }};
+}
 
 WebSocketClientManager::~WebSocketClientManager()
 {
@@ -67,6 +70,11 @@ void WebSocketClientManager::slot_start()
                 &WebSocketClientManager::slot_textMessageReceived);
         connect(m_socket, &QWebSocket::binaryMessageReceived, this,
                 &WebSocketClientManager::slot_binaryDataReceived);
+        // A closing connection takes nothing more.
+        connect(m_socket, &QWebSocket::stateChanged, this,
+                [this](QAbstractSocket::SocketState state) {
+                    if (state == QAbstractSocket::ClosingState) m_connected = false;
+                });
         limitIncoming(*m_socket);
         closehandshake::watchCloses(*m_socket, *m_socket);
     }
@@ -117,22 +125,22 @@ void WebSocketClientManager::dropFloodingServer()
     dropFloodingPeer(*m_socket, m_socket->requestUrl().toString());
 }
 
-void WebSocketClientManager::slot_sendDataInThread(QString message)
+int WebSocketClientManager::sendToLivePeer(const QString& message)
 {
-    slot_sendDataInThread(QStringList{message});
+    if (!m_running || !m_connected.load()) return 0;
+    slot_sendTextMessage(message);
+    return 1;
 }
 
-void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
+void WebSocketClientManager::slot_sendDataInThread(QString message)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, messages] {
-            for (const QString& message : messages) {
-                try {
-                    slot_sendTextMessage(message);
-                } catch (const std::bad_alloc&) {
-                    noteOutOfMemory(Dropped::Event);
-                }
+        [this, message] {
+            try {
+                slot_sendTextMessage(message);
+            } catch (const std::bad_alloc&) {
+                noteOutOfMemory(Dropped::Event);
             }
         },
         Qt::QueuedConnection);

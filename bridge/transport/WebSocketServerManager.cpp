@@ -29,6 +29,7 @@ WebSocketServerManager::WebSocketServerManager(QString serverName,
                                                QWebSocketServer::SslMode sslMode, QObject* parent)
     : QObject(parent), m_serverName(std::move(serverName)), m_sslMode(sslMode)
 {
+    m_outlet = {this, [this](const QString& message) { return sendToLivePeers(message); }};
 }
 
 WebSocketServerManager::~WebSocketServerManager()
@@ -47,6 +48,8 @@ QString WebSocketServerManager::clientKey(const QString& ip, int port)
 bool WebSocketServerManager::running() const { return m_running; }
 
 int WebSocketServerManager::GetWebSocket_N() { return m_clientCount.load(); }
+
+int WebSocketServerManager::livePeers() const { return m_liveCount.load(); }
 
 bool WebSocketServerManager::isListening() const { return m_server && m_server->isListening(); }
 
@@ -135,37 +138,33 @@ void WebSocketServerManager::slot_sendData(QString ip, int port, QByteArray data
     if (QWebSocket* socket = clientAt(ip, port)) sendTo(socket, data);
 }
 
-// The broadcasts walk a copy: a client that is dropped leaves m_clients.
-void WebSocketServerManager::slot_sendData(QString message)
+// A broadcast walks a copy: a client that is dropped leaves m_clients.
+template <typename Message>
+int WebSocketServerManager::sendToLivePeers(const Message& message)
 {
+    int taken = 0;
     const QList<QWebSocket*> sockets = m_clients.values();
-    for (QWebSocket* socket : sockets)
-        if (isLive(socket)) sendTo(socket, message);
+    for (QWebSocket* socket : sockets) {
+        if (!isLive(socket)) continue;
+        sendTo(socket, message);
+        ++taken;
+    }
+    return taken;
 }
 
-void WebSocketServerManager::slot_sendData(QByteArray data)
-{
-    const QList<QWebSocket*> sockets = m_clients.values();
-    for (QWebSocket* socket : sockets)
-        if (isLive(socket)) sendTo(socket, data);
-}
+void WebSocketServerManager::slot_sendData(QString message) { sendToLivePeers(message); }
+
+void WebSocketServerManager::slot_sendData(QByteArray data) { sendToLivePeers(data); }
 
 void WebSocketServerManager::slot_sendDataInThread(QString message)
 {
-    slot_sendDataInThread(QStringList{message});
-}
-
-void WebSocketServerManager::slot_sendDataInThread(QStringList messages)
-{
     QMetaObject::invokeMethod(
         this,
-        [this, messages] {
-            for (const QString& message : messages) {
-                try {
-                    slot_sendData(message);
-                } catch (const std::bad_alloc&) {
-                    noteOutOfMemory(Dropped::Event);
-                }
+        [this, message] {
+            try {
+                slot_sendData(message);
+            } catch (const std::bad_alloc&) {
+                noteOutOfMemory(Dropped::Event);
             }
         },
         Qt::QueuedConnection);
@@ -203,9 +202,14 @@ void WebSocketServerManager::slot_newConnection()
             &WebSocketServerManager::slot_textMessageReceived);
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             &WebSocketServerManager::slot_binaryReceived);
+    connect(socket, &QWebSocket::stateChanged, this,
+            [this, socket](QAbstractSocket::SocketState state) {
+                if (state != QAbstractSocket::ConnectedState) markClosing(socket);
+            });
     const Peer peer{socket->peerAddress().toString(), socket->peerPort()};
     m_peers.insert(socket, peer);
     m_clients.insert(clientKey(peer.ip, peer.port), socket);
+    ++m_liveCount;
     updateCount();
     qDebug().noquote() << QFileInfo(__FILE__).fileName() << __LINE__ << peer.ip << peer.port;
     emit signal_conncted(peer.ip, peer.port);
@@ -226,17 +230,25 @@ void WebSocketServerManager::removeClientEntries(QWebSocket* socket)
 
 void WebSocketServerManager::forgetClient(QWebSocket* socket)
 {
+    markClosing(socket);
     removeClientEntries(socket);
     m_peers.remove(socket);
     socket->deleteLater();
+}
+
+void WebSocketServerManager::markClosing(QWebSocket* socket)
+{
+    const auto known = m_peers.find(socket);
+    if (known == m_peers.end() || !known->live) return;
+    known->live = false;
+    --m_liveCount;
 }
 
 // A dropped client is forgotten for good once its connection ends.
 void WebSocketServerManager::markDropped(QWebSocket* socket)
 {
     removeClientEntries(socket);
-    const auto known = m_peers.find(socket);
-    if (known != m_peers.end()) known->live = false;
+    markClosing(socket);
 }
 
 bool WebSocketServerManager::isLive(QWebSocket* socket) const
@@ -342,6 +354,7 @@ void WebSocketServerManager::slot_closed()
     const QList<QWebSocket*> sockets = m_clients.values();
     m_clients.clear();
     updateCount();
+    for (QWebSocket* socket : sockets) markClosing(socket);
     for (QWebSocket* socket : sockets)
         closehandshake::closePeer(*socket, QWebSocketProtocol::CloseCodeNormal, QString());
     emit signal_close();

@@ -1,7 +1,7 @@
 // The server role's transport: one Qt WebSocket server, its clients kept by
 // "address-port", their events re-emitted with the peer's address and port.
-// Lives on the main thread; other threads use only the *InThread slots and
-// GetWebSocket_N().
+// Lives on the main thread; other threads use only the *InThread slots,
+// GetWebSocket_N(), livePeers() and the hand-over to eventOutlet().
 #pragma once
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <QWebSocketProtocol>
 #include <QWebSocketServer>
 
+#include "transport/HandOver.h"
 #include "transport/OriginPolicy.h"
 
 class QWebSocket;
@@ -31,6 +32,10 @@ public:
     bool running() const;
     // Connected clients; safe from any thread.
     int GetWebSocket_N();
+    // Clients that take events (not closing); safe from any thread.
+    int livePeers() const;
+    // Where the send thread hands events over: to every live client.
+    const EventOutlet& eventOutlet() const { return m_outlet; }
     // Whether the last slot_start got the server listening, and why not.
     bool isListening() const;
     QString errorString() const;
@@ -60,8 +65,6 @@ public slots:
     void slot_sendData(QString message);
     void slot_sendData(QByteArray data);
     void slot_sendDataInThread(QString message);
-    // Several texts in one queued call, sent in order.
-    void slot_sendDataInThread(QStringList messages);
     void slot_stopInThread();
 
 protected slots:
@@ -78,7 +81,7 @@ private:
     struct Peer {
         QString ip;
         quint16 port = 0;
-        bool live = true;  // false once dropped: sent nothing, heard no more
+        bool live = true;  // false once closing or dropped: sent nothing, heard no more
     };
 
     // The client socket that sent the current signal, or null.
@@ -94,8 +97,13 @@ private:
     void checkBacklog(QWebSocket* socket, qint64 sent);
     void checkUnsentTotal();
     bool isLive(QWebSocket* socket) const;
-    // The client gets nothing more and no longer counts.
+    // The client gets nothing more (its connection is closing).
+    void markClosing(QWebSocket* socket);
+    // The same, and it no longer counts among the clients.
     void markDropped(QWebSocket* socket);
+    // Sends to every live client; how many.
+    template <typename Message>
+    int sendToLivePeers(const Message& message);
     void dropSlow(QWebSocket* socket);
     // Sends to one client, then checks what it leaves unsent.
     template <typename Message>
@@ -113,6 +121,8 @@ private:
     QHash<QWebSocket*, Peer> m_peers;
     OriginPolicy m_originPolicy;
     std::atomic<int> m_clientCount{0};
+    std::atomic<int> m_liveCount{0};
+    EventOutlet m_outlet;
     // Unsent bytes of every connection, at least: recounted when it passes
     // the total bound.
     qint64 m_unsentEstimate = 0;

@@ -1,0 +1,48 @@
+// The road of events from the send thread to the peers. The send thread posts
+// the texts to the main thread, where the peers are, a part at a time; there
+// each text goes to the live peers of the role, and what finds none goes back
+// to WebS_Tx_Q, in order, for the next peer. The next part goes once the one
+// before is settled; when that one was given back, the send thread gives back
+// what it holds too, behind it, so that no text overtakes another.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include <QStringList>
+
+#include "core/SharedRecords.h"
+
+class QObject;
+
+// The peers of a role as the hand-over sees them; its manager gives it.
+struct EventOutlet {
+    QObject* owner = nullptr;  // the manager, on the main thread
+    // Sends a text to every live peer; how many took it.
+    std::function<int(const QString&)> sendToLivePeers;
+};
+
+// Texts on their way, in order, and the bytes they are counted for.
+struct EventPart {
+    QStringList texts;
+    std::int64_t bytes = 0;
+};
+
+enum class Delivery { Done, GivenBack };
+
+// Send thread: posts part to the outlet's thread, where it is delivered, and
+// empties it; from then on it is on its way. A failed allocation drops the
+// part (said) and leaves nothing on its way.
+void handOver(const EventOutlet& outlet, EventPart& part);
+
+// Send thread: waits up to timeoutMs for the part on its way to be settled;
+// what became of it (Done when none was on its way, or once shut-down began),
+// or nothing while it is still on its way.
+std::optional<Delivery> partSettled(int timeoutMs);
+
+// Gives back to WebS_Tx_Q the texts of a part from index from on, as texts
+// that go out as they are, and the queued texts of after behind them (after
+// is emptied); what no memory is left for is dropped (said).
+void giveBack(const QStringList& texts, int from, std::deque<TxText>& after);

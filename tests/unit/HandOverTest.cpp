@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/FaultHooks.h"
+#include "core/OverloadDrops.h"
+#include "transport/HandOver.h"
+
+namespace {
+
+EventPart partOf(const QStringList& texts)
+{
+    EventPart part;
+    part.texts = texts;
+    for (const QString& text : texts) part.bytes += text.size();
+    return part;
+}
+
+// An outlet on the test's thread, whose posted calls the test runs; its
+// peers take the first `taking` texts.
+struct Peers {
+    int argc = 1;
+    char name[11] = "unit_tests";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QObject owner;
+    std::vector<std::string> taken;
+    int taking = 1 << 30;
+    EventOutlet outlet{&owner, [this](const QString& text) {
+                           if (taking == 0) return 0;
+                           --taking;
+                           taken.push_back(text.toStdString());
+                           return 1;
+                       }};
+};
+
+std::vector<std::pair<std::string, TxLog>> takeQueued()
+{
+    std::deque<TxText> batch;
+    std::vector<std::pair<std::string, TxLog>> texts;
+    if (takeAllTx(batch, 0))
+        for (const TxText& queued : batch) texts.emplace_back(queued.text, queued.log);
+    return texts;
+}
+
+}  // namespace
+
+TEST(HandOver, AFailedAllocationDropsThePartLeavesNothingOnItsWayAndTheSendingGoesOn)
+{
+#ifndef TVORNEL_TEST_HOOKS
+    GTEST_SKIP() << "built without the test hooks";
+#else
+    testsupport::ConsoleLines console;
+    reportDrops(true);
+    Peers peers;
+    armFaultHook(FaultSite::HandOver, 1);
+    EventPart failing = partOf({"a", "b"});
+    handOver(peers.outlet, failing);
+    EXPECT_TRUE(failing.texts.isEmpty()) << "kept for a second try";
+    EXPECT_EQ(failing.bytes, 0);
+    EXPECT_EQ(partSettled(0), Delivery::Done) << "counted on its way";
+    QCoreApplication::sendPostedEvents(&peers.owner);
+    EXPECT_TRUE(peers.taken.empty());
+
+    EventPart next = partOf({"c"});
+    handOver(peers.outlet, next);
+    EXPECT_EQ(partSettled(0), std::nullopt);
+    QCoreApplication::sendPostedEvents(&peers.owner);
+    EXPECT_EQ(peers.taken, std::vector<std::string>{"c"});
+    EXPECT_EQ(partSettled(0), Delivery::Done);
+
+    reportDrops(true);
+    EXPECT_EQ(console.taken(),
+              std::vector<std::string>{"Out of memory: dropped 0 commands and 2 events"});
+#endif
+}
+
+// The peers leave after two texts of a part: the rest goes back, marked as
+// ready to go, and what the send thread still holds goes back behind it.
+TEST(HandOver, WhatNoPeerTakesGoesBackInOrderAheadOfLaterTexts)
+{
+    takeQueued();
+    Peers peers;
+    peers.taking = 2;
+    EventPart part = partOf({"a", "b", "c", "d"});
+    handOver(peers.outlet, part);
+    pushTx("later");
+    QCoreApplication::sendPostedEvents(&peers.owner);
+    EXPECT_EQ(peers.taken, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(partSettled(0), Delivery::GivenBack);
+    EXPECT_EQ(partSettled(0), Delivery::Done) << "said once";
+
+    std::deque<TxText> held{{"f", TxLog::Unknown}};
+    giveBack({"e"}, 0, held);
+    EXPECT_TRUE(held.empty());
+    using Queued = std::vector<std::pair<std::string, TxLog>>;
+    EXPECT_EQ(takeQueued(), (Queued{{"c", TxLog::Ready},
+                                    {"d", TxLog::Ready},
+                                    {"e", TxLog::Ready},
+                                    {"f", TxLog::Unknown},
+                                    {"later", TxLog::Unknown}}));
+}
