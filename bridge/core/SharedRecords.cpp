@@ -107,17 +107,6 @@ bool waitForTx(std::unique_lock<std::mutex>& lock, int timeoutMs)
 }
 }  // namespace
 
-bool popTx(std::string& text, int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(hMutex_WebS_Tx_Q);
-    if (!waitForTx(lock, timeoutMs)) return false;
-    text = std::move(WebS_Tx_Q.front().text);
-    WebS_Tx_Q.pop_front();
-    txBytes -= text.size();
-    txGivenBack -= std::min<size_t>(txGivenBack, 1);
-    return true;
-}
-
 bool takeAllTx(std::deque<TxText>& batch, int timeoutMs)
 {
     batch.clear();

@@ -177,8 +177,6 @@ extern std::deque<TxText>& WebS_Tx_Q;
 // wakes the send thread: a non-empty queue has nobody waiting on it.
 void pushTx(std::string text, TxLog log = TxLog::Unknown);
 inline void pushTx(TxText text) { pushTx(std::move(text.text), text.log); }
-// Waits up to timeoutMs for a text; false when none came (or on shutdown).
-bool popTx(std::string& text, int timeoutMs);
 // Waits up to timeoutMs for a text, then takes every queued text, oldest
 // first, under one hold of the lock; false when none came (or on shutdown).
 bool takeAllTx(std::deque<TxText>& batch, int timeoutMs);

@@ -90,11 +90,6 @@ void sendBatch(const EventOutlet& outlet, std::deque<TxText>& batch, bool jsonBa
 
 }  // namespace
 
-std::string outgoingText(const std::string& queued, bool jsonBaseMode)
-{
-    return outgoingText(TxText{queued, TxLog::Unknown}, jsonBaseMode);
-}
-
 std::string outgoingText(TxText queued, bool jsonBaseMode)
 {
     if (queued.log == TxLog::Ready) return std::move(queued.text);
