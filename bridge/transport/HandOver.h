@@ -3,7 +3,9 @@
 // each text goes to the live peers of the role, and what finds none goes back
 // to WebS_Tx_Q, in order, for the next peer. The next part goes once the one
 // before is settled; when that one was given back, the send thread gives back
-// what it holds too, behind it, so that no text overtakes another.
+// what it holds too, behind it, so that no text overtakes another. A part
+// also waits for room: its bytes on every live connection, with what those
+// hold unsent, stay under kMaxPacedUnsentBytes.
 #pragma once
 
 #include <cstdint>
@@ -46,3 +48,30 @@ std::optional<Delivery> partSettled(int timeoutMs);
 // that go out as they are, and the queued texts of after behind them (after
 // is emptied); what no memory is left for is dropped (said).
 void giveBack(const QStringList& texts, int from, std::deque<TxText>& after);
+
+// Bytes a text costs on a connection: the text and its frame headers.
+std::int64_t wireBytes(std::size_t textBytes);
+
+// Main thread: the unsent bytes of the live connections and how many there
+// are; once after every change.
+void publishRoom(std::int64_t liveUnsent, int livePeers);
+
+// Send thread: the live peers the room is shared among, as last published.
+int roomPeers();
+
+// Send thread: the most bytes one part may carry (kMaxHandedOverBytes shared
+// among the live peers, up to a ceiling of its own).
+std::int64_t partLimit();
+
+// Send thread: whether bytes fit the room of every live peer once nothing is
+// unsent; a text that never fits cannot be sent to all of them.
+bool fitsAtAll(std::int64_t bytes);
+
+// Send thread: waits up to timeoutMs until a part of bytes fits the room
+// every live peer has left; true when it does (or no peer is live, or
+// shut-down began).
+bool waitForRoom(std::int64_t bytes, int timeoutMs);
+
+// Main thread: how long the send thread has been waiting for room; 0 when it
+// is not waiting.
+std::int64_t shortOfRoomForMs();

@@ -3,6 +3,13 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+namespace {
+
+// The kernel doubles it; what it holds of one peer, read by Qt at once.
+constexpr int kReceiveWindowBytes = 256 * 1024;
+
+}  // namespace
+
 QTcpSocket* tcpSocketOf(const QWebSocket& socket, const QObject& tcpOwner)
 {
     for (QTcpSocket* tcp : tcpOwner.findChildren<QTcpSocket*>()) {
@@ -18,4 +25,10 @@ void sendWithoutDelay(const QWebSocket& socket, const QObject& tcpOwner)
 {
     if (QTcpSocket* const tcp = tcpSocketOf(socket, tcpOwner))
         tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void receiveInSmallReads(const QWebSocket& socket, const QObject& tcpOwner)
+{
+    if (QTcpSocket* const tcp = tcpSocketOf(socket, tcpOwner))
+        tcp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveWindowBytes);
 }

@@ -30,10 +30,6 @@ constexpr int kIdleWaitMs = 1000;
 // While the main thread is behind, what was dropped is said this often.
 constexpr int kRecheckMs = 100;
 
-// Texts handed to the main thread in one part: a part is the main thread's
-// work between two looks at its other events.
-constexpr std::int64_t kHandOverPartBytes = 256 * 1024;
-
 bool isFun(const json& event, const char* name)
 {
     const auto fun = event.find("fun");
@@ -53,37 +49,62 @@ const EventOutlet& outletOf(QTVornel* app)
     return app->role == "client" ? app->m_WSClient->eventOutlet() : app->m_WSServer->eventOutlet();
 }
 
-// Hands part over once the part before it is settled; false, with part kept,
-// when that one was given back.
+// Hands part over once the part before it is settled and there is room for
+// it; false, with part kept, when that part was given back.
 bool passOn(const EventOutlet& outlet, EventPart& part)
 {
     if (part.texts.isEmpty()) return true;
     std::optional<Delivery> before;
     while (!(before = partSettled(kRecheckMs))) reportDrops(true);
     if (*before == Delivery::GivenBack) return false;
+    while (!waitForRoom(part.bytes, kRecheckMs)) reportDrops(true);
     handOver(outlet, part);
     return true;
 }
 
-// No memory drops the event it happened on. When a part comes back, what is
-// left of the batch follows it back.
+// The text as it goes out; nothing when no memory was left for it (said).
+std::optional<std::string> nextText(TxText& queued, bool jsonBaseMode)
+{
+    try {
+        failAllocationHere(FaultSite::Send);
+        return outgoingText(std::move(queued), jsonBaseMode);
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
+        return std::nullopt;
+    }
+}
+
+void append(EventPart& part, const std::string& text, std::int64_t bytes)
+{
+    try {
+        part.texts.append(QString::fromStdString(text));
+        part.bytes += bytes;
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
+    }
+}
+
+// The texts go in parts that fit. When a part comes back, what is left of the
+// batch follows it back.
 void sendBatch(const EventOutlet& outlet, std::deque<TxText>& batch, bool jsonBaseMode)
 {
     EventPart part;
     while (!batch.empty()) {
-        try {
-            failAllocationHere(FaultSite::Send);
-            const std::string text = outgoingText(std::move(batch.front()), jsonBaseMode);
-            part.texts.append(QString::fromStdString(text));
-            part.bytes += static_cast<std::int64_t>(text.size());
-        } catch (const std::bad_alloc&) {
-            noteOutOfMemory(Dropped::Event);
-        }
+        const std::optional<std::string> text = nextText(batch.front(), jsonBaseMode);
         batch.pop_front();
-        if (part.bytes >= kHandOverPartBytes && !passOn(outlet, part)) {
+        if (!text) continue;
+        const std::int64_t bytes = wireBytes(text->size());
+        if (!fitsAtAll(bytes)) {
+            noteEventTooLarge(bytes, roomPeers());
+            continue;
+        }
+        const bool full = part.bytes + bytes > partLimit();
+        if (full && !passOn(outlet, part)) {
+            append(part, *text, bytes);
             giveBack(part.texts, 0, batch);
             return;
         }
+        append(part, *text, bytes);
     }
     if (!passOn(outlet, part)) giveBack(part.texts, 0, batch);
 }

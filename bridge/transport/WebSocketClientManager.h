@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "transport/HandOver.h"
+#include "transport/PeerBacklog.h"
 
 class QWebSocket;
 
@@ -64,8 +65,11 @@ protected slots:
 private:
     // False (after the debug line) when the manager is not running.
     bool checkRunning(int line, const char* slot) const;
-    // After a send: a server that leaves too much unsent is dropped.
-    void checkBacklog();
+    // The server is given nothing more and heard no more; false when it
+    // was not connected.
+    bool markDropped();
+    // The server's URL, as the console names it.
+    QString serverName() const;
     // Sends to the server while the connection takes events; how many took it.
     int sendToLivePeer(const QString& message);
 
@@ -74,4 +78,5 @@ private:
     std::atomic<bool> m_connected{false};
     QWebSocket* m_socket = nullptr;
     EventOutlet m_outlet;
+    PeerBacklog m_backlog;
 };

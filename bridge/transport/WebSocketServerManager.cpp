@@ -27,7 +27,12 @@ void reportRefused(int line, const char* slot, const char* reason)
 
 WebSocketServerManager::WebSocketServerManager(QString serverName,
                                                QWebSocketServer::SslMode sslMode, QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName)), m_sslMode(sslMode)
+    : QObject(parent),
+      m_serverName(std::move(serverName)),
+      m_sslMode(sslMode),
+      m_backlog({[this](QWebSocket* socket) { dropSlow(socket); },
+                 [this](QWebSocket* socket, qint64 receiving) { dropIncoming(socket, receiving); }},
+                this)
 {
     m_outlet = {this, [this](const QString& message) { return sendToLivePeers(message); }};
 }
@@ -49,7 +54,7 @@ bool WebSocketServerManager::running() const { return m_running; }
 
 int WebSocketServerManager::GetWebSocket_N() { return m_clientCount.load(); }
 
-int WebSocketServerManager::livePeers() const { return m_liveCount.load(); }
+int WebSocketServerManager::livePeers() const { return m_backlog.livePeers(); }
 
 bool WebSocketServerManager::isListening() const { return m_server && m_server->isListening(); }
 
@@ -120,12 +125,11 @@ QWebSocket* WebSocketServerManager::clientAt(const QString& ip, int port) const
 template <typename Message>
 void WebSocketServerManager::sendTo(QWebSocket* socket, const Message& message)
 {
-    const qint64 before = socket->bytesToWrite();
     if constexpr (std::is_same_v<Message, QString>)
         socket->sendTextMessage(message);
     else
         socket->sendBinaryMessage(message);
-    checkBacklog(socket, socket->bytesToWrite() - before);
+    m_backlog.queued(socket);
 }
 
 void WebSocketServerManager::slot_sendData(QString ip, int port, QString message)
@@ -194,6 +198,7 @@ void WebSocketServerManager::slot_newConnection()
     if (!socket) return;
     limitIncoming(*socket);
     sendWithoutDelay(*socket, *m_server);
+    receiveInSmallReads(*socket, *m_server);
     closehandshake::watchCloses(*socket, *m_server);
     connect(socket, &QWebSocket::disconnected, this, &WebSocketServerManager::slot_disconnected);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
@@ -202,14 +207,10 @@ void WebSocketServerManager::slot_newConnection()
             &WebSocketServerManager::slot_textMessageReceived);
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             &WebSocketServerManager::slot_binaryReceived);
-    connect(socket, &QWebSocket::stateChanged, this,
-            [this, socket](QAbstractSocket::SocketState state) {
-                if (state != QAbstractSocket::ConnectedState) markClosing(socket);
-            });
     const Peer peer{socket->peerAddress().toString(), socket->peerPort()};
     m_peers.insert(socket, peer);
     m_clients.insert(clientKey(peer.ip, peer.port), socket);
-    ++m_liveCount;
+    m_backlog.watch(socket, tcpSocketOf(*socket, *m_server));
     updateCount();
     qDebug().noquote() << QFileInfo(__FILE__).fileName() << __LINE__ << peer.ip << peer.port;
     emit signal_conncted(peer.ip, peer.port);
@@ -230,32 +231,20 @@ void WebSocketServerManager::removeClientEntries(QWebSocket* socket)
 
 void WebSocketServerManager::forgetClient(QWebSocket* socket)
 {
-    markClosing(socket);
+    m_backlog.forget(socket);
     removeClientEntries(socket);
     m_peers.remove(socket);
     socket->deleteLater();
-}
-
-void WebSocketServerManager::markClosing(QWebSocket* socket)
-{
-    const auto known = m_peers.find(socket);
-    if (known == m_peers.end() || !known->live) return;
-    known->live = false;
-    --m_liveCount;
 }
 
 // A dropped client is forgotten for good once its connection ends.
 void WebSocketServerManager::markDropped(QWebSocket* socket)
 {
     removeClientEntries(socket);
-    markClosing(socket);
+    m_backlog.markClosing(socket);
 }
 
-bool WebSocketServerManager::isLive(QWebSocket* socket) const
-{
-    const auto known = m_peers.constFind(socket);
-    return known != m_peers.cend() && known->live;
-}
+bool WebSocketServerManager::isLive(QWebSocket* socket) const { return m_backlog.isLive(socket); }
 
 void WebSocketServerManager::dropSlow(QWebSocket* socket)
 {
@@ -264,43 +253,19 @@ void WebSocketServerManager::dropSlow(QWebSocket* socket)
     dropSlowPeer(*socket, clientKey(peer.ip, peer.port));
 }
 
+void WebSocketServerManager::dropIncoming(QWebSocket* socket, qint64 receiving)
+{
+    const Peer peer = peerOf(socket);
+    markDropped(socket);
+    dropIncomingPeer(*socket, clientKey(peer.ip, peer.port), receiving);
+}
+
 void WebSocketServerManager::dropFloodingClient(const QString& key)
 {
     QWebSocket* socket = m_clients.value(key, nullptr);
     if (!socket || !isLive(socket)) return;
     markDropped(socket);
     dropFloodingPeer(*socket, key);
-}
-
-void WebSocketServerManager::checkBacklog(QWebSocket* socket, qint64 sent)
-{
-    if (isLive(socket) && tooSlow(*socket)) dropSlow(socket);
-    m_unsentEstimate += std::max<qint64>(sent, 0);
-    if (m_unsentEstimate > peerlimits::kMaxUnsentTotalBytes) checkUnsentTotal();
-}
-
-// Connections already closing count too, their bytes are still held: while
-// all together pass the bound they are cut, furthest behind first; when none
-// is left to cut, the client furthest behind is closed as too slow (and cut
-// at the next send that still finds too much unsent).
-void WebSocketServerManager::checkUnsentTotal()
-{
-    QList<QWebSocket*> sockets = m_peers.keys();
-    qint64 total = unsentBytes(sockets);
-    while (total > peerlimits::kMaxUnsentTotalBytes) {
-        QList<QWebSocket*> closing;
-        for (QWebSocket* socket : sockets)
-            if (!isLive(socket)) closing.append(socket);
-        if (closing.isEmpty()) {
-            dropSlow(furthestBehind(sockets));
-            break;
-        }
-        QWebSocket* behind = furthestBehind(closing);
-        sockets.removeOne(behind);
-        total -= behind->bytesToWrite();
-        behind->abort();
-    }
-    m_unsentEstimate = total;
 }
 
 void WebSocketServerManager::slot_disconnected()
@@ -354,7 +319,7 @@ void WebSocketServerManager::slot_closed()
     const QList<QWebSocket*> sockets = m_clients.values();
     m_clients.clear();
     updateCount();
-    for (QWebSocket* socket : sockets) markClosing(socket);
+    for (QWebSocket* socket : sockets) m_backlog.markClosing(socket);
     for (QWebSocket* socket : sockets)
         closehandshake::closePeer(*socket, QWebSocketProtocol::CloseCodeNormal, QString());
     emit signal_close();

@@ -17,6 +17,7 @@
 
 #include "transport/HandOver.h"
 #include "transport/OriginPolicy.h"
+#include "transport/PeerBacklog.h"
 
 class QWebSocket;
 class QWebSocketCorsAuthenticator;
@@ -81,7 +82,6 @@ private:
     struct Peer {
         QString ip;
         quint16 port = 0;
-        bool live = true;  // false once closing or dropped: sent nothing, heard no more
     };
 
     // The client socket that sent the current signal, or null.
@@ -91,20 +91,15 @@ private:
     QWebSocket* clientAt(const QString& ip, int port) const;
     void removeClientEntries(QWebSocket* socket);
     void forgetClient(QWebSocket* socket);
-    // After a send that added sent bytes: a client that leaves too much
-    // unsent is dropped, and so are the clients furthest behind while all
-    // together leave too much.
-    void checkBacklog(QWebSocket* socket, qint64 sent);
-    void checkUnsentTotal();
+    // Whether the client takes events and is heard (not closing or dropped).
     bool isLive(QWebSocket* socket) const;
-    // The client gets nothing more (its connection is closing).
-    void markClosing(QWebSocket* socket);
-    // The same, and it no longer counts among the clients.
+    // The client gets nothing more and no longer counts among the clients.
     void markDropped(QWebSocket* socket);
     // Sends to every live client; how many.
     template <typename Message>
     int sendToLivePeers(const Message& message);
     void dropSlow(QWebSocket* socket);
+    void dropIncoming(QWebSocket* socket, qint64 receiving);
     // Sends to one client, then checks what it leaves unsent.
     template <typename Message>
     void sendTo(QWebSocket* socket, const Message& message);
@@ -121,9 +116,6 @@ private:
     QHash<QWebSocket*, Peer> m_peers;
     OriginPolicy m_originPolicy;
     std::atomic<int> m_clientCount{0};
-    std::atomic<int> m_liveCount{0};
     EventOutlet m_outlet;
-    // Unsent bytes of every connection, at least: recounted when it passes
-    // the total bound.
-    qint64 m_unsentEstimate = 0;
+    PeerBacklog m_backlog;
 };

@@ -5,11 +5,13 @@
 
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
 #include "core/FaultHooks.h"
 #include "core/OverloadDrops.h"
+#include "core/PeerLimits.h"
 #include "transport/HandOver.h"
 
 namespace {
@@ -105,4 +107,42 @@ TEST(HandOver, WhatNoPeerTakesGoesBackInOrderAheadOfLaterTexts)
                                     {"e", TxLog::Ready},
                                     {"f", TxLog::Unknown},
                                     {"later", TxLog::Unknown}}));
+}
+
+// The room the unsent bytes of the live connections leave, shared among them.
+TEST(HandOver, APartWaitsForRoomSharedAmongTheLivePeers)
+{
+    constexpr std::int64_t kPaced = peerlimits::kMaxPacedUnsentBytes;
+    publishRoom(0, 40);
+    EXPECT_EQ(roomPeers(), 40);
+    EXPECT_EQ(partLimit(), peerlimits::kMaxHandedOverBytes / 40);
+    EXPECT_TRUE(fitsAtAll(kPaced / 40));
+    EXPECT_FALSE(fitsAtAll(kPaced / 40 + 1));
+
+    publishRoom(kPaced - 40, 40);
+    EXPECT_TRUE(waitForRoom(1, 0));
+    EXPECT_FALSE(waitForRoom(2, 0));
+    EXPECT_GE(shortOfRoomForMs(), 0);
+
+    // room the main thread makes wakes the wait
+    std::thread sender([] { EXPECT_TRUE(waitForRoom(1024, 60000)); });
+    while (shortOfRoomForMs() == 0) std::this_thread::yield();
+    publishRoom(0, 40);
+    sender.join();
+    EXPECT_EQ(shortOfRoomForMs(), 0);
+
+    // with no live peer anything goes (to be given back)
+    publishRoom(kPaced, 0);
+    EXPECT_TRUE(waitForRoom(kPaced, 0));
+    EXPECT_TRUE(fitsAtAll(kPaced * 2));
+    EXPECT_EQ(partLimit(), 256 * 1024);
+    publishRoom(0, 0);
+}
+
+TEST(HandOver, ATextCostsItsFrameHeadersToo)
+{
+    EXPECT_EQ(wireBytes(0), 14);
+    EXPECT_EQ(wireBytes(100), 114);
+    EXPECT_EQ(wireBytes(512 * 1024), 512 * 1024 + 2 * 14);
+    EXPECT_EQ(wireBytes(4 * 1024 * 1024), 4 * 1024 * 1024 + 9 * 14);
 }
