@@ -29,18 +29,19 @@ using Clock = std::chrono::steady_clock;
 // Never destroyed: a posted delivery may still run while the process exits.
 struct Road {
     std::mutex mutex;
-    std::condition_variable settled;
-    std::condition_variable room;
-    // Parts posted and parts settled; the send thread counts a part once it
-    // is posted, so the main thread may settle it first.
-    std::int64_t posted = 0;
-    std::int64_t done = 0;
-    bool givenBack = false;  // since the send thread last asked
+    std::condition_variable wake;
+    // Parts, and their bytes, posted and not yet settled; the send thread
+    // counts a part once it is posted, so the main thread may settle it first.
+    std::int64_t onTheWay = 0;
+    std::int64_t onTheWayBytes = 0;
+    // From a part given back until the send thread has given back what it
+    // held: every part that arrives goes back too.
+    bool givingBack = false;
     // Published by the main thread.
     std::atomic<std::int64_t> liveUnsent{0};
     std::atomic<int> livePeers{0};
     // When the send thread began to wait for room (ticks of Clock), 0 when it
-    // does not wait, and the bytes it waits to fit.
+    // does not wait, and the bytes it waits to fit (those on their way too).
     std::atomic<Clock::rep> shortSince{0};
     std::atomic<std::int64_t> awaited{0};
 };
@@ -51,22 +52,39 @@ Road& road()
     return *instance;
 }
 
-void settle(Delivery result)
+// Whether bytes fit what every live peer has left.
+bool roomFor(const Road& r, std::int64_t bytes)
+{
+    const int peers = r.livePeers.load();
+    return peers <= 0 || r.liveUnsent.load() + bytes * peers <= peerlimits::kMaxPacedUnsentBytes;
+}
+
+// Whether the main thread may take bytes more (one part always, when none
+// is on its way).
+bool handOverRoomFor(const Road& r, std::int64_t bytes)
+{
+    const int peers = std::max(1, r.livePeers.load());
+    return r.onTheWay == 0 || (r.onTheWayBytes + bytes) * peers <= peerlimits::kMaxHandedOverBytes;
+}
+
+void settle(std::int64_t bytes, bool givenBack)
 {
     Road& r = road();
     {
         std::lock_guard<std::mutex> lock(r.mutex);
-        ++r.done;
-        if (result == Delivery::GivenBack) r.givenBack = true;
+        --r.onTheWay;
+        r.onTheWayBytes -= bytes;
+        if (givenBack) r.givingBack = true;
     }
-    r.settled.notify_all();
+    r.wake.notify_all();
 }
 
-// Whether a part of bytes fits what every live peer has left.
-bool fitsNow(const Road& r, std::int64_t bytes)
+// Only settling a part on this thread starts it, so once per part is enough.
+bool givingBack()
 {
-    const int peers = r.livePeers.load();
-    return peers <= 0 || r.liveUnsent.load() + bytes * peers <= peerlimits::kMaxPacedUnsentBytes;
+    Road& r = road();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.givingBack;
 }
 
 void noteDropped(size_t texts) noexcept
@@ -75,10 +93,10 @@ void noteDropped(size_t texts) noexcept
 }
 
 // Each text to the live peers while there is one; the rest back to WebS_Tx_Q.
-void deliver(const EventOutlet& outlet, const QStringList& texts)
+void deliver(const EventOutlet& outlet, const QStringList& texts, std::int64_t bytes)
 {
     int sent = 0;
-    for (; sent < texts.size(); ++sent) {
+    for (const bool back = givingBack(); sent < texts.size() && !back; ++sent) {
         try {
             if (outlet.sendToLivePeers(texts[sent]) == 0) break;
         } catch (const std::bad_alloc&) {
@@ -87,41 +105,70 @@ void deliver(const EventOutlet& outlet, const QStringList& texts)
     }
     std::deque<TxText> none;
     if (sent < texts.size()) giveBack(texts, sent, none);
-    settle(sent < texts.size() ? Delivery::GivenBack : Delivery::Done);
+    settle(bytes, sent < texts.size());
+}
+
+void markShort(Road& r, std::int64_t bytes)
+{
+    r.awaited.store(bytes);
+    if (r.shortSince.load() == 0)
+        r.shortSince.store(std::max<Clock::rep>(1, Clock::now().time_since_epoch().count()));
 }
 
 }  // namespace
+
+std::optional<Passage> mayPass(std::int64_t bytes, int timeoutMs)
+{
+    Road& r = road();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    const auto ready = [&r, bytes] {
+        if (ThreadExit.load() > 0) return true;
+        if (r.givingBack) return true;
+        // Marked before the test of the room, so that a publish after it wakes this.
+        markShort(r, r.onTheWayBytes + bytes);
+        if (!roomFor(r, r.onTheWayBytes + bytes)) return false;
+        r.shortSince.store(0);
+        return handOverRoomFor(r, bytes);
+    };
+    if (!r.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) return std::nullopt;
+    return r.givingBack && ThreadExit.load() == 0 ? Passage::GivenBack : Passage::Go;
+}
 
 void handOver(const EventOutlet& outlet, EventPart& part)
 {
     if (part.texts.isEmpty()) return;
     const QStringList texts = std::move(part.texts);
+    const std::int64_t bytes = part.bytes;
     part = EventPart{};
     try {
         failAllocationHere(FaultSite::HandOver);
         const EventOutlet* const target = &outlet;
         QMetaObject::invokeMethod(
-            outlet.owner, [target, texts] { deliver(*target, texts); }, Qt::QueuedConnection);
+            outlet.owner, [target, texts, bytes] { deliver(*target, texts, bytes); },
+            Qt::QueuedConnection);
     } catch (const std::bad_alloc&) {
         noteDropped(static_cast<size_t>(texts.size()));
         return;
     }
     Road& r = road();
     std::lock_guard<std::mutex> lock(r.mutex);
-    ++r.posted;
+    ++r.onTheWay;
+    r.onTheWayBytes += bytes;
 }
 
-std::optional<Delivery> partSettled(int timeoutMs)
+bool partsSettled(int timeoutMs)
 {
     Road& r = road();
     std::unique_lock<std::mutex> lock(r.mutex);
-    const bool settled = r.settled.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&r] {
-        return r.done >= r.posted || ThreadExit.load() > 0;
-    });
-    if (!settled) return std::nullopt;
-    const Delivery result = r.givenBack ? Delivery::GivenBack : Delivery::Done;
-    r.givenBack = false;
-    return result;
+    return r.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&r] { return r.onTheWay <= 0 || ThreadExit.load() > 0; });
+}
+
+void resumeDelivery()
+{
+    Road& r = road();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.givingBack = false;
 }
 
 void giveBack(const QStringList& texts, int from, std::deque<TxText>& after)
@@ -156,12 +203,12 @@ void publishRoom(std::int64_t liveUnsent, int livePeers)
     Road& r = road();
     r.liveUnsent.store(liveUnsent);
     r.livePeers.store(livePeers);
-    if (r.shortSince.load() == 0 || !fitsNow(r, r.awaited.load())) return;
+    if (r.shortSince.load() == 0 || !roomFor(r, r.awaited.load())) return;
     // Empty lock: a send thread between its test and its wait gets this.
     {
         std::lock_guard<std::mutex> lock(r.mutex);
     }
-    r.room.notify_all();
+    r.wake.notify_all();
 }
 
 int roomPeers() { return road().livePeers.load(); }
@@ -176,21 +223,6 @@ bool fitsAtAll(std::int64_t bytes)
 {
     const int peers = road().livePeers.load();
     return peers <= 0 || bytes * peers <= peerlimits::kMaxPacedUnsentBytes;
-}
-
-bool waitForRoom(std::int64_t bytes, int timeoutMs)
-{
-    Road& r = road();
-    std::unique_lock<std::mutex> lock(r.mutex);
-    // Marked before the test, so that a publish after it wakes the wait.
-    r.awaited.store(bytes);
-    if (r.shortSince.load() == 0)
-        r.shortSince.store(std::max<Clock::rep>(1, Clock::now().time_since_epoch().count()));
-    const bool fits = r.room.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&r, bytes] {
-        return fitsNow(r, bytes) || ThreadExit.load() > 0;
-    });
-    if (fits) r.shortSince.store(0);
-    return fits;
 }
 
 std::int64_t shortOfRoomForMs()

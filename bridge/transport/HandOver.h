@@ -1,11 +1,13 @@
 // The road of events from the send thread to the peers. The send thread posts
-// the texts to the main thread, where the peers are, a part at a time; there
-// each text goes to the live peers of the role, and what finds none goes back
-// to WebS_Tx_Q, in order, for the next peer. The next part goes once the one
-// before is settled; when that one was given back, the send thread gives back
-// what it holds too, behind it, so that no text overtakes another. A part
-// also waits for room: its bytes on every live connection, with what those
-// hold unsent, stay under kMaxPacedUnsentBytes.
+// the texts to the main thread, where the peers are, in parts; there each text
+// goes to the live peers of the role, and what finds none goes back to
+// WebS_Tx_Q, in order, for the next peer. Once a part has been given back,
+// the parts still on their way go back too, behind it, and so does what the
+// send thread holds, before anything goes out again: no text overtakes
+// another. A part waits for room: its bytes on every live connection, with
+// what is on its way and what those hold unsent, stay under
+// kMaxPacedUnsentBytes; and what is on its way, times the live peers, stays
+// under kMaxHandedOverBytes.
 #pragma once
 
 #include <cstdint>
@@ -32,17 +34,25 @@ struct EventPart {
     std::int64_t bytes = 0;
 };
 
-enum class Delivery { Done, GivenBack };
+enum class Passage { Go, GivenBack };
+
+// Send thread: waits up to timeoutMs until a part of bytes may go; GivenBack
+// once a part was given back (the send thread then holds what it has), Go
+// also once shut-down began, nothing while it must wait.
+std::optional<Passage> mayPass(std::int64_t bytes, int timeoutMs);
 
 // Send thread: posts part to the outlet's thread, where it is delivered, and
 // empties it; from then on it is on its way. A failed allocation drops the
 // part (said) and leaves nothing on its way.
 void handOver(const EventOutlet& outlet, EventPart& part);
 
-// Send thread: waits up to timeoutMs for the part on its way to be settled;
-// what became of it (Done when none was on its way, or once shut-down began),
-// or nothing while it is still on its way.
-std::optional<Delivery> partSettled(int timeoutMs);
+// Send thread: waits up to timeoutMs until no part is on its way; true then
+// (or once shut-down began).
+bool partsSettled(int timeoutMs);
+
+// Send thread: after a part was given back and every part on its way is
+// settled, once it has given back what it held: parts go out again.
+void resumeDelivery();
 
 // Gives back to WebS_Tx_Q the texts of a part from index from on, as texts
 // that go out as they are, and the queued texts of after behind them (after
@@ -66,11 +76,6 @@ std::int64_t partLimit();
 // Send thread: whether bytes fit the room of every live peer once nothing is
 // unsent; a text that never fits cannot be sent to all of them.
 bool fitsAtAll(std::int64_t bytes);
-
-// Send thread: waits up to timeoutMs until a part of bytes fits the room
-// every live peer has left; true when it does (or no peer is live, or
-// shut-down began).
-bool waitForRoom(std::int64_t bytes, int timeoutMs);
 
 // Main thread: how long the send thread has been waiting for room; 0 when it
 // is not waiting.

@@ -1,7 +1,7 @@
 // The send thread: the one consumer of WebS_Tx_Q. It holds events while there
 // is no peer, takes whatever is queued at once and hands it to the main
-// thread a part at a time (HandOver.h), where the transport of the configured
-// role delivers it.
+// thread in parts (HandOver.h), where the transport of the configured role
+// delivers it.
 #include "transport/SendThread.h"
 
 #include <cstdint>
@@ -49,17 +49,25 @@ const EventOutlet& outletOf(QTVornel* app)
     return app->role == "client" ? app->m_WSClient->eventOutlet() : app->m_WSServer->eventOutlet();
 }
 
-// Hands part over once the part before it is settled and there is room for
-// it; false, with part kept, when that part was given back.
+// Hands part over once it may go; false, with part kept, once a part was
+// given back.
 bool passOn(const EventOutlet& outlet, EventPart& part)
 {
     if (part.texts.isEmpty()) return true;
-    std::optional<Delivery> before;
-    while (!(before = partSettled(kRecheckMs))) reportDrops(true);
-    if (*before == Delivery::GivenBack) return false;
-    while (!waitForRoom(part.bytes, kRecheckMs)) reportDrops(true);
+    std::optional<Passage> passage;
+    while (!(passage = mayPass(part.bytes, kRecheckMs))) reportDrops(true);
+    if (*passage == Passage::GivenBack) return false;
     handOver(outlet, part);
     return true;
+}
+
+// After a part was given back: once every part on its way has gone back,
+// what the send thread holds goes back behind them.
+void holdBack(EventPart& part, std::deque<TxText>& batch)
+{
+    while (!partsSettled(kRecheckMs)) reportDrops(true);
+    giveBack(part.texts, 0, batch);
+    resumeDelivery();
 }
 
 // The text as it goes out; nothing when no memory was left for it (said).
@@ -101,12 +109,12 @@ void sendBatch(const EventOutlet& outlet, std::deque<TxText>& batch, bool jsonBa
         const bool full = part.bytes + bytes > partLimit();
         if (full && !passOn(outlet, part)) {
             append(part, *text, bytes);
-            giveBack(part.texts, 0, batch);
+            holdBack(part, batch);
             return;
         }
         append(part, *text, bytes);
     }
-    if (!passOn(outlet, part)) giveBack(part.texts, 0, batch);
+    if (!passOn(outlet, part)) holdBack(part, batch);
 }
 
 }  // namespace

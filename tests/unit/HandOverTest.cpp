@@ -34,8 +34,12 @@ struct Peers {
     QObject owner;
     std::vector<std::string> taken;
     int taking = 1 << 30;
+    int thenTaking = 0;  // after the first text refused
     EventOutlet outlet{&owner, [this](const QString& text) {
-                           if (taking == 0) return 0;
+                           if (taking == 0) {
+                               taking = thenTaking;
+                               return 0;
+                           }
                            --taking;
                            taken.push_back(text.toStdString());
                            return 1;
@@ -66,16 +70,17 @@ TEST(HandOver, AFailedAllocationDropsThePartLeavesNothingOnItsWayAndTheSendingGo
     handOver(peers.outlet, failing);
     EXPECT_TRUE(failing.texts.isEmpty()) << "kept for a second try";
     EXPECT_EQ(failing.bytes, 0);
-    EXPECT_EQ(partSettled(0), Delivery::Done) << "counted on its way";
+    EXPECT_TRUE(partsSettled(0)) << "counted on its way";
     QCoreApplication::sendPostedEvents(&peers.owner);
     EXPECT_TRUE(peers.taken.empty());
 
     EventPart next = partOf({"c"});
+    EXPECT_EQ(mayPass(next.bytes, 0), Passage::Go);
     handOver(peers.outlet, next);
-    EXPECT_EQ(partSettled(0), std::nullopt);
+    EXPECT_FALSE(partsSettled(0));
     QCoreApplication::sendPostedEvents(&peers.owner);
     EXPECT_EQ(peers.taken, std::vector<std::string>{"c"});
-    EXPECT_EQ(partSettled(0), Delivery::Done);
+    EXPECT_TRUE(partsSettled(0));
 
     reportDrops(true);
     EXPECT_EQ(console.taken(),
@@ -84,23 +89,30 @@ TEST(HandOver, AFailedAllocationDropsThePartLeavesNothingOnItsWayAndTheSendingGo
 }
 
 // The peers leave after two texts of a part: the rest goes back, marked as
-// ready to go, and what the send thread still holds goes back behind it.
+// ready to go; the part posted behind it goes back whole, though a peer
+// came meanwhile, and what the send thread still holds goes back behind
+// both before anything goes out again.
 TEST(HandOver, WhatNoPeerTakesGoesBackInOrderAheadOfLaterTexts)
 {
     takeQueued();
     Peers peers;
     peers.taking = 2;
-    EventPart part = partOf({"a", "b", "c", "d"});
-    handOver(peers.outlet, part);
+    peers.thenTaking = 1 << 30;
+    EventPart first = partOf({"a", "b", "c"});
+    EventPart second = partOf({"d"});
+    handOver(peers.outlet, first);
+    handOver(peers.outlet, second);
     pushTx("later");
     QCoreApplication::sendPostedEvents(&peers.owner);
     EXPECT_EQ(peers.taken, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(partSettled(0), Delivery::GivenBack);
-    EXPECT_EQ(partSettled(0), Delivery::Done) << "said once";
+    EXPECT_EQ(mayPass(1, 0), Passage::GivenBack);
+    EXPECT_TRUE(partsSettled(0));
 
     std::deque<TxText> held{{"f", TxLog::Unknown}};
     giveBack({"e"}, 0, held);
     EXPECT_TRUE(held.empty());
+    resumeDelivery();
+    EXPECT_EQ(mayPass(1, 0), Passage::Go);
     using Queued = std::vector<std::pair<std::string, TxLog>>;
     EXPECT_EQ(takeQueued(), (Queued{{"c", TxLog::Ready},
                                     {"d", TxLog::Ready},
@@ -120,12 +132,12 @@ TEST(HandOver, APartWaitsForRoomSharedAmongTheLivePeers)
     EXPECT_FALSE(fitsAtAll(kPaced / 40 + 1));
 
     publishRoom(kPaced - 40, 40);
-    EXPECT_TRUE(waitForRoom(1, 0));
-    EXPECT_FALSE(waitForRoom(2, 0));
+    EXPECT_EQ(mayPass(1, 0), Passage::Go);
+    EXPECT_EQ(mayPass(2, 0), std::nullopt);
     EXPECT_GE(shortOfRoomForMs(), 0);
 
     // room the main thread makes wakes the wait
-    std::thread sender([] { EXPECT_TRUE(waitForRoom(1024, 60000)); });
+    std::thread sender([] { EXPECT_EQ(mayPass(1024, 60000), Passage::Go); });
     while (shortOfRoomForMs() == 0) std::this_thread::yield();
     publishRoom(0, 40);
     sender.join();
@@ -133,7 +145,7 @@ TEST(HandOver, APartWaitsForRoomSharedAmongTheLivePeers)
 
     // with no live peer anything goes (to be given back)
     publishRoom(kPaced, 0);
-    EXPECT_TRUE(waitForRoom(kPaced, 0));
+    EXPECT_EQ(mayPass(kPaced, 0), Passage::Go);
     EXPECT_TRUE(fitsAtAll(kPaced * 2));
     EXPECT_EQ(partLimit(), 256 * 1024);
     publishRoom(0, 0);
