@@ -10,6 +10,12 @@ reader  A reads every event; B sends the 4 MiB list while the station reports
         80 MiB of events; counts what A lost
 exams   C clients each pipeline 100 "startKeyPadMultipleQuestionsTest" of 200
         questions
+readers 40 clients read everything while the station reports 100,000 events
+        at once; counts the clients closed and the events they missed
+many    the same with 1,000 clients and 2,000 events of 1 KiB
+pings   8 peers each send 3,000,000 pings and never read
+ping1   one peer sends 10,000,000 pings and never reads
+frames  200 peers each send 3 MiB text frames, 10 each, as fast as they can
 
 For each: RSS before, peak RSS (sampled and VmHWM), RSS some seconds after,
 the worst heartBeat wait of a client that only probes."""
@@ -29,6 +35,7 @@ from harness import Bridge, compact, open_websocket  # noqa: E402
 
 MiB = 1 << 20
 SCALE = {"list": 5, "idle": 20, "exams": 100}
+PING = bytes([0x89, 0x80 | 125, 0, 0, 0, 0]) + b"p" * 125  # masked with a key of zeros
 
 
 def rss(pid, field="VmRSS"):
@@ -84,14 +91,26 @@ async def probe(url, stop, waits):
     await ws.close()
 
 
-async def flood_list(url, bridge):
+def closed_by_bridge(bridge, clients):
+    """How many of clients the bridge said it closed, by reason."""
+    reasons = {}
+    for line in bridge.output_lines():
+        for ws in clients:
+            start = f"Closing 127.0.0.1-{ws.local_address[1]} ("
+            if line.startswith(start):
+                reason = line[len(start):].split(":")[0]
+                reasons[reason] = reasons.get(reason, 0) + 1
+    return reasons
+
+
+async def flood_list(url, bridge, result):
     text = big_list_command()
     clients = [await open_websocket(url) for _ in range(SCALE["list"])]
     await asyncio.gather(*(c.send(text) for c in clients))
     return clients
 
 
-async def flood_idle(url, bridge):
+async def flood_idle(url, bridge, result):
     idle = [await open_websocket(url, max_queue=1, read_limit=1 << 12) for _ in range(SCALE["idle"])]
     sender = await open_websocket(url)
     tag = "t" * (4 * MiB - 100)
@@ -103,7 +122,7 @@ async def flood_idle(url, bridge):
     return idle + [sender]
 
 
-async def flood_exams(url, bridge):
+async def flood_exams(url, bridge, result):
     questions = [{"questionLevel1Symbol": "A", "questionType": "1", "option": "4"}] * 200
     command = compact({"fun": "startKeyPadMultipleQuestionsTest", "packetTag": "x", "baseId": 1,
                        "params": {"examNo": 7, "displayMode": 1, "questions": questions}})
@@ -118,6 +137,77 @@ async def flood_exams(url, bridge):
 
     await asyncio.gather(*(pipeline(c) for c in clients))
     return clients
+
+
+async def flood_readers(url, bridge, result, clients_n=40, events_n=100000, size=60):
+    """Every client reads every event of one burst; the closes and the
+    events missed go to result."""
+    clients = [await open_websocket(url) for _ in range(clients_n)]
+    loop = asyncio.get_running_loop()
+
+    async def read_all(ws):
+        got = 0
+        try:
+            while got < events_n:
+                text = await asyncio.wait_for(ws.recv(), 60)
+                got += text.startswith('{"baseId":1,"fun":"writeKeyboardPauseSleep"')
+        except (asyncio.TimeoutError, websockets.ConnectionClosed):
+            pass
+        return got
+
+    injecting = loop.run_in_executor(
+        None, lambda: bridge.sim.inject_param(1, 53, "r" * size, count=events_n))
+    got = await asyncio.gather(*(read_all(c) for c in clients))
+    await injecting
+    result["closed"] = closed_by_bridge(bridge, clients)
+    result["missed"] = clients_n * events_n - sum(got)
+    return clients
+
+
+async def flood_many(url, bridge, result):
+    return await flood_readers(url, bridge, result, clients_n=1000, events_n=2000, size=1024)
+
+
+async def flood_pings(url, bridge, result, peers_n=8, pings_n=3000000):
+    """Peers that never read send pings as fast as the bridge takes them."""
+    peers = [await open_websocket(url, max_queue=1, read_limit=1 << 12) for _ in range(peers_n)]
+    chunk = PING * 8192
+
+    async def flood(ws):
+        ws.transport.pause_reading()
+        for _ in range(pings_n // 8192):
+            if ws.transport.is_closing():
+                return
+            ws.transport.write(chunk)
+            while ws.transport.get_write_buffer_size() > 4 * MiB:
+                await asyncio.sleep(0.005)
+
+    await asyncio.gather(*(flood(ws) for ws in peers))
+    result["closed"] = closed_by_bridge(bridge, peers)
+    return peers
+
+
+async def flood_ping1(url, bridge, result):
+    return await flood_pings(url, bridge, result, peers_n=1, pings_n=10000000)
+
+
+async def flood_frames(url, bridge, result, peers_n=200, frames_n=10):
+    """Peers send text frames of 3 MiB (not commands) as fast as they can."""
+    payload = b"x" * (3 * MiB)
+    frame = bytes([0x81, 0x80 | 127]) + len(payload).to_bytes(8, "big") + bytes(4) + payload
+    peers = [await open_websocket(url) for _ in range(peers_n)]
+
+    async def flood(ws):
+        for _ in range(frames_n):
+            if ws.transport.is_closing():
+                return
+            ws.transport.write(frame)
+            while ws.transport.get_write_buffer_size() > 0 and not ws.transport.is_closing():
+                await asyncio.sleep(0.005)
+
+    await asyncio.gather(*(flood(ws) for ws in peers))
+    result["closed"] = closed_by_bridge(bridge, peers)
+    return peers
 
 
 async def reader(url, bridge, result):
@@ -163,10 +253,10 @@ async def scenario(bridge, row):
     probing = asyncio.ensure_future(probe(url, stop, waits))
     await asyncio.sleep(0.5)
     start = time.monotonic()
-    if row == "reader":
-        clients = await reader(url, bridge, result)
-    else:
-        clients = await {"list": flood_list, "idle": flood_idle, "exams": flood_exams}[row](url, bridge)
+    floods = {"list": flood_list, "idle": flood_idle, "exams": flood_exams, "reader": reader,
+              "readers": flood_readers, "many": flood_many, "pings": flood_pings,
+              "ping1": flood_ping1, "frames": flood_frames}
+    clients = await floods[row](url, bridge, result)
     # the flood is over once a probe sent now is answered
     count = len(waits)
     while len(waits) < count + 2 and not stop.is_set() and time.monotonic() - start < 120:
@@ -213,5 +303,6 @@ def run(row):
 
 
 if __name__ == "__main__":
-    for row in sys.argv[2:] or ["list", "idle", "reader", "exams"]:
+    for row in sys.argv[2:] or ["list", "idle", "reader", "exams", "readers", "many", "pings",
+                                "ping1", "frames"]:
         run(row)

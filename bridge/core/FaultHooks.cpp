@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 #include <QDebug>
@@ -13,10 +14,10 @@
 
 namespace {
 
-constexpr const char* kSiteNames[] = {"intake", "dispatch", "report", "send"};
+constexpr const char* kSiteNames[] = {"intake", "dispatch", "report", "send", "handover"};
 
 // Passes left before each site fails; 0 when it is not armed.
-std::array<std::atomic<long>, 4> passesLeft{};
+std::array<std::atomic<long>, std::size(kSiteNames)> passesLeft{};
 
 }  // namespace
 
@@ -28,11 +29,13 @@ void armFaultHooks()
         const QStringList parts = item.split(':');
         for (size_t site = 0; site < passesLeft.size(); ++site) {
             if (parts.size() != 2 || parts[0] != kSiteNames[site]) continue;
-            passesLeft[site] = parts[1].toLong();
+            armFaultHook(static_cast<FaultSite>(site), parts[1].toLong());
             qDebug().noquote() << "Allocation failure armed:" << parts[0] << "pass" << parts[1];
         }
     }
 }
+
+void armFaultHook(FaultSite site, long pass) { passesLeft[static_cast<size_t>(site)] = pass; }
 
 void failAllocationHere(FaultSite site)
 {

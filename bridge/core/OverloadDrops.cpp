@@ -63,3 +63,17 @@ void reportDrops(bool clientServed)
         // Said on the console already; the traffic log misses this count.
     }
 }
+
+void noteEventTooLarge(long long bytes, int clients)
+{
+    try {
+        writeLine(
+            QString("Dropped an event of %1 bytes: too large for %2 clients at once (more than "
+                    "%3 MiB together)")
+                .arg(bytes)
+                .arg(clients)
+                .arg(peerlimits::kMaxPacedUnsentBytes / peerlimits::kMiB));
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
+    }
+}

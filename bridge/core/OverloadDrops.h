@@ -15,3 +15,7 @@ void noteOutOfMemory(Dropped what) noexcept;
 // bound dropped, worded by whether a client was being served meanwhile, and
 // the items lost to allocation failures. Called by the send thread.
 void reportDrops(bool clientServed);
+
+// An event larger than every live client's share of the room for unsent
+// bytes: it cannot go to all of them, so it goes to none, said at once.
+void noteEventTooLarge(long long bytes, int clients);

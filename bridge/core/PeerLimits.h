@@ -34,23 +34,40 @@ constexpr std::size_t kMaxSplitCommandBytes = 64 * kMiB;
 // "too many commands") and its texts are dropped, until the text fits.
 constexpr std::size_t kMaxQueuedCommandBytes = 32 * kMiB;
 
-// Unsent bytes a peer's connection may hold before it is closed with 1008
-// "too slow": thousands of ordinary events, so only a reader that stopped
-// reaches it.
+// Unsent bytes a peer's connection may hold (events, and the pongs and close
+// frames Qt writes itself) before it is closed with 1008 "too slow":
+// thousands of ordinary events, so only a reader that stopped reaches it.
 constexpr std::int64_t kMaxUnsentBytes = 64 * kMiB;
 
-// Unsent bytes of all connections together; beyond it the connection
-// furthest behind is closed as too slow (or, when it is already closing, cut).
+// Unsent bytes of all connections together, Qt's own pongs and close frames
+// included; beyond it the connections already closing are cut, furthest
+// behind first, then the client furthest behind is closed as too slow.
 constexpr std::int64_t kMaxUnsentTotalBytes = 256 * kMiB;
+
+// Of that total, what events may fill on the live connections: a hand-over
+// waits for room under it, shared among the peers, so that a burst to readers
+// that keep up is paced instead of cut. The rest is for what is not paced
+// (greetings, pongs, close frames).
+constexpr std::int64_t kMaxPacedUnsentBytes = kMaxUnsentTotalBytes - 16 * kMiB;
+
+// While events wait for room and another reader keeps up, a reader that has
+// taken nothing for this long does not read: it is closed as too slow.
+constexpr int kStalledReaderMs = 3000;
 
 // After the 1008 close frame a dropped reader has this long to take what is
 // left before its connection is cut.
 constexpr int kSlowPeerGraceMs = 10000;
 
-// Event bytes the send thread may have handed to the main thread that are not
-// yet written to the sockets; a broadcast to many clients is the main
-// thread's slowest work, and what waits beyond this waits on WebS_Tx_Q.
-constexpr std::size_t kMaxHandedOverBytes = 8 * kMiB;
+// Event bytes one hand-over writes into the sockets (its texts times the
+// live peers): a broadcast to many clients is the main thread's slowest work,
+// so it is cut into parts that let the main thread look at its other events
+// in between. What waits meanwhile waits on WebS_Tx_Q.
+constexpr std::int64_t kMaxHandedOverBytes = 8 * kMiB;
+
+// Bytes of the messages peers are still sending (frames read in part, frames
+// of an unfinished message), all peers together; past it the connection that
+// holds the most is closed (1008 "too much incoming data").
+constexpr std::int64_t kMaxIncomingTotalBytes = 64 * kMiB;
 
 // Event texts held on WebS_Tx_Q (while no peer is there to take them); beyond
 // it the oldest are dropped.

@@ -247,7 +247,7 @@ bool QTVornel::takeRx(RxText& entry, int timeoutMs) { return WebS_Rx_Q.pop(entry
 
 bool QTVornel::peerConnected()
 {
-    return role == "client" ? m_WSClient->isConnected() : m_WSServer->GetWebSocket_N() > 0;
+    return role == "client" ? m_WSClient->isConnected() : m_WSServer->livePeers() > 0;
 }
 
 bool QTVornel::waitForPeer(int timeoutMs)

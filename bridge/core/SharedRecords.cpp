@@ -22,8 +22,10 @@ std::condition_variable& rushWake = leaked<std::condition_variable>();
 std::mutex& exitMutex = leaked<std::mutex>();
 std::condition_variable& exitWake = leaked<std::condition_variable>();
 
-// Bytes of the texts on WebS_Tx_Q, under hMutex_WebS_Tx_Q.
+// Bytes of the texts on WebS_Tx_Q, and how many at its front were given
+// back since the last take; under hMutex_WebS_Tx_Q.
 size_t txBytes = 0;
+size_t txGivenBack = 0;
 std::atomic<size_t> txDropped{0};
 }  // namespace
 
@@ -53,7 +55,9 @@ void keepHeldBound()
         WebS_Tx_Q.pop_front();
         ++dropped;
     }
-    if (dropped > 0) txDropped.fetch_add(dropped);
+    if (dropped == 0) return;
+    txGivenBack -= std::min(txGivenBack, dropped);
+    txDropped.fetch_add(dropped);
 }
 }  // namespace
 
@@ -70,13 +74,20 @@ void pushTx(std::string text, TxLog log)
     if (wasEmpty) txWake.notify_one();
 }
 
-void returnTx(std::deque<TxText>& batch)
+void giveBackTx(std::deque<TxText>& texts)
 {
+    // An empty range inserted in the middle of a deque moves the elements
+    // before it onto themselves, which empties their strings.
+    if (texts.empty()) return;
+    size_t bytes = 0;
+    for (const TxText& queued : texts) bytes += queued.text.size();
     std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
-    for (const TxText& queued : batch) txBytes += queued.text.size();
-    WebS_Tx_Q.insert(WebS_Tx_Q.begin(), std::make_move_iterator(batch.begin()),
-                     std::make_move_iterator(batch.end()));
-    batch.clear();
+    // No effect when it throws: the texts stay with the caller.
+    WebS_Tx_Q.insert(WebS_Tx_Q.begin() + static_cast<std::ptrdiff_t>(txGivenBack),
+                     std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+    txBytes += bytes;
+    txGivenBack += texts.size();
+    texts.clear();
     keepHeldBound();
 }
 
@@ -92,16 +103,6 @@ bool waitForTx(std::unique_lock<std::mutex>& lock, int timeoutMs)
 }
 }  // namespace
 
-bool popTx(std::string& text, int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(hMutex_WebS_Tx_Q);
-    if (!waitForTx(lock, timeoutMs)) return false;
-    text = std::move(WebS_Tx_Q.front().text);
-    WebS_Tx_Q.pop_front();
-    txBytes -= text.size();
-    return true;
-}
-
 bool takeAllTx(std::deque<TxText>& batch, int timeoutMs)
 {
     batch.clear();
@@ -109,6 +110,7 @@ bool takeAllTx(std::deque<TxText>& batch, int timeoutMs)
     if (!waitForTx(lock, timeoutMs)) return false;
     batch.swap(WebS_Tx_Q);
     txBytes = 0;
+    txGivenBack = 0;
     return true;
 }
 
@@ -117,6 +119,7 @@ void clearTx()
     std::lock_guard<std::mutex> lock(hMutex_WebS_Tx_Q);
     WebS_Tx_Q.clear();
     txBytes = 0;
+    txGivenBack = 0;
 }
 
 size_t takeDroppedTx() { return txDropped.exchange(0); }

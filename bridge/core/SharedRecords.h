@@ -149,8 +149,9 @@ private:
 // ---- send queue
 // Whether the send thread writes a "[WS_Tx]" line for a text, when the
 // producer knows it from the event it dumped; Unknown makes the send thread
-// read the text to find out.
-enum class TxLog { Unknown, Logged, Unlogged };
+// read the text to find out. Ready: a text the send thread handed over once
+// and got back, rewritten and logged already; it goes out as it is.
+enum class TxLog { Unknown, Logged, Unlogged, Ready };
 
 struct TxText {
     std::string text;
@@ -165,14 +166,13 @@ extern std::deque<TxText>& WebS_Tx_Q;
 // wakes the send thread: a non-empty queue has nobody waiting on it.
 void pushTx(std::string text, TxLog log = TxLog::Unknown);
 inline void pushTx(TxText text) { pushTx(std::move(text.text), text.log); }
-// Waits up to timeoutMs for a text; false when none came (or on shutdown).
-bool popTx(std::string& text, int timeoutMs);
 // Waits up to timeoutMs for a text, then takes every queued text, oldest
 // first, under one hold of the lock; false when none came (or on shutdown).
 bool takeAllTx(std::deque<TxText>& batch, int timeoutMs);
-// Puts taken texts back in front of those queued since, for the next peer;
-// the held-events bound applies as to a push.
-void returnTx(std::deque<TxText>& batch);
+// Puts taken texts back, for the next peer: behind those given back since
+// the last take, in front of the others; the held-events bound applies as to
+// a push.
+void giveBackTx(std::deque<TxText>& texts);
 void clearTx();
 // How many texts the bound dropped since the last call.
 size_t takeDroppedTx();

@@ -1,5 +1,6 @@
 #include "transport/CloseHandshake.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <unordered_set>
@@ -144,7 +145,8 @@ void takeOver(QWebSocket& socket, QObject& owner)
     tcp->setProperty(kTakenOver, true);
     if (!tcp->property(kBridgeCloses).toBool() && !closesForThePeer(socket.closeCode())) return;
     if (tcp->state() != QAbstractSocket::ConnectedState || tcp->socketDescriptor() < 0) return;
-    const int descriptor = ::dup(static_cast<int>(tcp->socketDescriptor()));
+    // A copy of its own, closed on exec like Qt's.
+    const int descriptor = ::fcntl(static_cast<int>(tcp->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     if (descriptor >= 0) new Handshake(tcp, descriptor);
 }
 

@@ -1,7 +1,5 @@
 #include "transport/PeerSocketLimits.h"
 
-#include <algorithm>
-
 #include <QDebug>
 #include <QWebSocket>
 
@@ -13,11 +11,6 @@ void limitIncoming(QWebSocket& socket)
 {
     socket.setMaxAllowedIncomingFrameSize(peerlimits::kMaxIncomingMessageBytes);
     socket.setMaxAllowedIncomingMessageSize(peerlimits::kMaxIncomingMessageBytes);
-}
-
-bool tooSlow(const QWebSocket& socket)
-{
-    return socket.bytesToWrite() > peerlimits::kMaxUnsentBytes;
 }
 
 namespace {
@@ -64,17 +57,13 @@ void refuseConnection(QWebSocket& socket, const QString& peerName, int held)
     closeSaying(socket, line, kTryAgainLater, QStringLiteral("too many connections"));
 }
 
-qint64 unsentBytes(const QList<QWebSocket*>& sockets)
+void dropIncomingPeer(QWebSocket& socket, const QString& peerName, qint64 receiving)
 {
-    qint64 total = 0;
-    for (const QWebSocket* socket : sockets) total += socket->bytesToWrite();
-    return total;
-}
-
-QWebSocket* furthestBehind(const QList<QWebSocket*>& sockets)
-{
-    return *std::max_element(sockets.begin(), sockets.end(),
-                             [](const QWebSocket* a, const QWebSocket* b) {
-                                 return a->bytesToWrite() < b->bytesToWrite();
-                             });
+    const QString line =
+        QString("Closing %1 (too much incoming data: %2 bytes of unfinished messages, more than "
+                "%3 MiB from all peers)")
+            .arg(peerName)
+            .arg(receiving)
+            .arg(peerlimits::kMaxIncomingTotalBytes / peerlimits::kMiB);
+    closeForPolicy(socket, line, QStringLiteral("too much incoming data"));
 }

@@ -1,9 +1,7 @@
 // The bounds of PeerLimits.h as they apply to the WebSocket transport: the
-// largest incoming message, the unsent bytes a reader may leave behind, and
-// the peers closed for what they cost.
+// largest incoming message, and the peers closed for what they cost.
 #pragma once
 
-#include <QList>
 #include <QtGlobal>
 
 class QString;
@@ -12,9 +10,6 @@ class QWebSocket;
 // Messages and frames past the incoming bound close the connection with 1009.
 // Set on each socket before it takes its first frame.
 void limitIncoming(QWebSocket& socket);
-
-// Whether the connection holds more unsent bytes than a reader may.
-bool tooSlow(const QWebSocket& socket);
 
 // Closes a reader that fell too far behind with 1008 "too slow" and logs it.
 // The close frame waits behind what is unsent (see CloseHandshake.h).
@@ -28,8 +23,7 @@ void dropFloodingPeer(QWebSocket& socket, const QString& peerName);
 // open or closing: 1013 "too many connections", logged as dropSlowPeer does.
 void refuseConnection(QWebSocket& socket, const QString& peerName, int held);
 
-// The unsent bytes of sockets together.
-qint64 unsentBytes(const QList<QWebSocket*>& sockets);
-// The socket with the most unsent bytes (the first of equals); sockets is
-// not empty.
-QWebSocket* furthestBehind(const QList<QWebSocket*>& sockets);
+// Closes a peer whose unfinished messages, with those of all others, pass
+// what the bridge takes in at once with 1008 "too much incoming data" (it
+// holds receiving bytes of them) and logs it, as dropSlowPeer does.
+void dropIncomingPeer(QWebSocket& socket, const QString& peerName, qint64 receiving);

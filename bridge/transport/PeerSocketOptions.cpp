@@ -8,6 +8,8 @@
 namespace {
 
 const char* const kTcpSocket = "peerSocket.tcp";
+// The kernel doubles it; what it holds of one peer, read by Qt at once.
+constexpr int kReceiveWindowBytes = 256 * 1024;
 
 }  // namespace
 
@@ -33,4 +35,10 @@ void sendWithoutDelay(const QWebSocket& socket, const QObject& tcpOwner)
 {
     if (QTcpSocket* const tcp = tcpSocketOf(socket, tcpOwner))
         tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void receiveInSmallReads(const QWebSocket& socket, const QObject& tcpOwner)
+{
+    if (QTcpSocket* const tcp = tcpSocketOf(socket, tcpOwner))
+        tcp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveWindowBytes);
 }

@@ -17,3 +17,10 @@ void rememberTcpSocket(QWebSocket& socket, QTcpSocket& tcp);
 // earlier one waits for the peer's (delayed) acknowledgement. Call it once
 // the socket is connected.
 void sendWithoutDelay(const QWebSocket& socket, const QObject& tcpOwner);
+
+// Has the kernel hold at most a small window of what the peer sends. Qt reads
+// all the kernel holds at once into a buffer of that size, kept for as long as
+// part of it waits for the rest of a frame: with the kernel's own window (tens
+// of MiB) a connection would hold far more memory than the bytes it has sent.
+// Call it once the socket is connected.
+void receiveInSmallReads(const QWebSocket& socket, const QObject& tcpOwner);

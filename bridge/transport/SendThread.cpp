@@ -1,14 +1,14 @@
 // The send thread: the one consumer of WebS_Tx_Q. It holds events while there
-// is no peer, takes whatever is queued at once and hands it to the transport
-// of the configured role in one queued call.
+// is no peer, takes whatever is queued at once and hands it to the main
+// thread in parts (HandOver.h), where the transport of the configured role
+// delivers it.
 #include "transport/SendThread.h"
 
 #include <cstdint>
 #include <deque>
 #include <new>
+#include <optional>
 #include <stdexcept>
-
-#include <QStringList>
 
 #include "core/FaultHooks.h"
 #include "core/MemoryRelease.h"
@@ -19,7 +19,7 @@
 #include "core/TrafficLog.h"
 #include "core/WorkerThreads.h"
 #include "sdk/VX_SDK.h"
-#include "transport/SendBacklog.h"
+#include "transport/HandOver.h"
 #include "transport/WebSocketClientManager.h"
 #include "transport/WebSocketServerManager.h"
 #include "util/Numbers.h"
@@ -28,11 +28,7 @@ namespace {
 
 constexpr int kIdleWaitMs = 1000;
 // While the main thread is behind, what was dropped is said this often.
-constexpr int kRoomRecheckMs = 100;
-
-// Texts handed to the main thread in one queued call are cut into parts of
-// about this size, so that the hand-over bound is kept to within one part.
-constexpr size_t kHandOverPartBytes = 256 * 1024;
+constexpr int kRecheckMs = 100;
 
 bool isFun(const json& event, const char* name)
 {
@@ -48,55 +44,84 @@ std::string withBaseSn(json event)
     return dumpCompact(event);
 }
 
-// One queued call to the main thread for the texts, in order.
-void handOver(QTVornel* app, QStringList& messages, size_t& bytes)
+const EventOutlet& outletOf(QTVornel* app)
 {
-    if (messages.isEmpty()) return;
-    while (!waitForSendRoom(kRoomRecheckMs)) reportDrops(true);
-    if (app->role == "client") {
-        app->m_WSClient->slot_sendDataInThread(messages);
-        countHandedOver(app->m_WSClient, bytes);
-    } else {
-        app->m_WSServer->slot_sendDataInThread(messages);
-        countHandedOver(app->m_WSServer, bytes);
-    }
-    messages.clear();
-    bytes = 0;
+    return app->role == "client" ? app->m_WSClient->eventOutlet() : app->m_WSServer->eventOutlet();
 }
 
-// No memory drops the event, or the part of texts, it happened on.
-void sendBatch(QTVornel* app, std::deque<TxText>& batch, bool jsonBaseMode)
+// Hands part over once it may go; false, with part kept, once a part was
+// given back.
+bool passOn(const EventOutlet& outlet, EventPart& part)
 {
-    QStringList messages;
-    size_t bytes = 0;
-    for (TxText& queued : batch) {
-        try {
-            failAllocationHere(FaultSite::Send);
-            const std::string text = outgoingText(std::move(queued), jsonBaseMode);
-            messages.append(QString::fromStdString(text));
-            bytes += text.size();
-            if (bytes >= kHandOverPartBytes) handOver(app, messages, bytes);
-        } catch (const std::bad_alloc&) {
-            noteOutOfMemory(Dropped::Event);
-        }
-    }
+    if (part.texts.isEmpty()) return true;
+    std::optional<Passage> passage;
+    while (!(passage = mayPass(part.bytes, kRecheckMs))) reportDrops(true);
+    if (*passage == Passage::GivenBack) return false;
+    handOver(outlet, part);
+    return true;
+}
+
+// After a part was given back: once every part on its way has gone back,
+// what the send thread holds goes back behind them.
+void holdBack(EventPart& part, std::deque<TxText>& batch)
+{
+    while (!partsSettled(kRecheckMs)) reportDrops(true);
+    giveBack(part.texts, 0, batch);
+    resumeDelivery();
+}
+
+// The text as it goes out; nothing when no memory was left for it (said).
+std::optional<std::string> nextText(TxText& queued, bool jsonBaseMode)
+{
     try {
-        handOver(app, messages, bytes);
+        failAllocationHere(FaultSite::Send);
+        return outgoingText(std::move(queued), jsonBaseMode);
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory(Dropped::Event);
+        return std::nullopt;
+    }
+}
+
+void append(EventPart& part, const std::string& text, std::int64_t bytes)
+{
+    try {
+        part.texts.append(QString::fromStdString(text));
+        part.bytes += bytes;
     } catch (const std::bad_alloc&) {
         noteOutOfMemory(Dropped::Event);
     }
-    batch.clear();
+}
+
+// The texts go in parts that fit. When a part comes back, what is left of the
+// batch follows it back.
+void sendBatch(const EventOutlet& outlet, std::deque<TxText>& batch, bool jsonBaseMode)
+{
+    EventPart part;
+    while (!batch.empty()) {
+        const std::optional<std::string> text = nextText(batch.front(), jsonBaseMode);
+        batch.pop_front();
+        if (!text) continue;
+        const std::int64_t bytes = wireBytes(text->size());
+        if (!fitsAtAll(bytes)) {
+            noteEventTooLarge(bytes, roomPeers());
+            continue;
+        }
+        const bool full = part.bytes + bytes > partLimit();
+        if (full && !passOn(outlet, part)) {
+            append(part, *text, bytes);
+            holdBack(part, batch);
+            return;
+        }
+        append(part, *text, bytes);
+    }
+    if (!passOn(outlet, part)) holdBack(part, batch);
 }
 
 }  // namespace
 
-std::string outgoingText(const std::string& queued, bool jsonBaseMode)
-{
-    return outgoingText(TxText{queued, TxLog::Unknown}, jsonBaseMode);
-}
-
 std::string outgoingText(TxText queued, bool jsonBaseMode)
 {
+    if (queued.log == TxLog::Ready) return std::move(queued.text);
     try {
         if (!jsonBaseMode && queued.log != TxLog::Unknown) {
             if (queued.log == TxLog::Logged) logTraffic("[WS_Tx]", queued.text);
@@ -119,6 +144,7 @@ std::string outgoingText(TxText queued, bool jsonBaseMode)
 int Thread_Tx_Fun(QTVornel* app)
 {
     const bool jsonBaseMode = leadingInt(app->jsonBase.toStdString()) == 1;
+    const EventOutlet& outlet = outletOf(app);
     std::deque<TxText> batch;
     // Whether the last pass had a peer: the drops found now happened while
     // one was served (or else while events were held for the next).
@@ -138,12 +164,12 @@ int Thread_Tx_Fun(QTVornel* app)
         }
         // The last peer may have left during the wait: the texts are held.
         if (app->peerConnected())
-            sendBatch(app, batch, jsonBaseMode);
+            sendBatch(outlet, batch, jsonBaseMode);
         else
-            returnTx(batch);
+            giveBack({}, 0, batch);
     }
     // What was queued before shut-down still goes out (the "exit" answer).
-    while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(app, batch, jsonBaseMode);
+    while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(outlet, batch, jsonBaseMode);
     clearTx();
     return 0;
 }

@@ -9,7 +9,6 @@
 // (other than "heartBeat" and "disconnectBase") gains "baseSn" from the SDK.
 // Writes the traffic log line ("[WS_Tx]" + text), or "json转格式异常" when
 // the text could not be read or rewritten; it then goes out unchanged.
-std::string outgoingText(const std::string& queued, bool jsonBaseMode);
-// The same for a queued text; outside jsonBase mode a text whose producer
-// said whether it is logged is not read again.
+// Outside jsonBase mode a text whose producer said whether it is logged is
+// not read again; a text given back (TxLog::Ready) goes out as it is.
 std::string outgoingText(TxText queued, bool jsonBaseMode);

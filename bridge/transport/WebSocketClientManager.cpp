@@ -19,7 +19,18 @@ QString sourceName() { return QFileInfo(__FILE__).fileName(); }
 
 }  // namespace
 
-WebSocketClientManager::WebSocketClientManager(QObject* parent) : QObject(parent) {}
+WebSocketClientManager::WebSocketClientManager(QObject* parent)
+    : QObject(parent),
+      m_backlog({[this](QWebSocket*) {
+                     if (markDropped()) dropSlowPeer(*m_socket, serverName());
+                 },
+                 [this](QWebSocket*, qint64 receiving) {
+                     if (markDropped()) dropIncomingPeer(*m_socket, serverName(), receiving);
+                 }},
+                this)
+{
+    m_outlet = {this, [this](const QString& message) { return sendToLivePeer(message); }};
+}
 
 WebSocketClientManager::~WebSocketClientManager()
 {
@@ -67,6 +78,11 @@ void WebSocketClientManager::slot_start()
                 &WebSocketClientManager::slot_textMessageReceived);
         connect(m_socket, &QWebSocket::binaryMessageReceived, this,
                 &WebSocketClientManager::slot_binaryDataReceived);
+        // A closing connection takes nothing more.
+        connect(m_socket, &QWebSocket::stateChanged, this,
+                [this](QAbstractSocket::SocketState state) {
+                    if (state == QAbstractSocket::ClosingState) m_connected = false;
+                });
         limitIncoming(*m_socket);
         closehandshake::watchCloses(*m_socket, *m_socket);
     }
@@ -90,7 +106,7 @@ void WebSocketClientManager::slot_sendTextMessage(QString message)
 {
     if (!checkRunning(__LINE__, "slot_sendTextMessage")) return;
     m_socket->sendTextMessage(message);
-    checkBacklog();
+    m_backlog.queued(m_socket);
     emit signal_sendTextMessageResult(true);
 }
 
@@ -98,41 +114,42 @@ void WebSocketClientManager::slot_sendBinaryMessage(QByteArray data)
 {
     if (!checkRunning(__LINE__, "slot_sendBinaryMessage")) return;
     m_socket->sendBinaryMessage(data);
-    checkBacklog();
+    m_backlog.queued(m_socket);
     emit signal_sendBinaryMessageResult(true);
 }
 
-// Events wait on the send queue (bounded) while the connection is down.
-void WebSocketClientManager::checkBacklog()
+QString WebSocketClientManager::serverName() const { return m_socket->requestUrl().toString(); }
+
+// Events wait on the send queue (bounded) until the next connection.
+bool WebSocketClientManager::markDropped()
 {
-    if (!m_connected.load() || !tooSlow(*m_socket)) return;
+    if (!m_socket || !m_connected.load()) return false;
     m_connected = false;
-    dropSlowPeer(*m_socket, m_socket->requestUrl().toString());
+    m_backlog.markClosing(m_socket);
+    return true;
 }
 
 void WebSocketClientManager::dropFloodingServer()
 {
-    if (!m_socket || !m_connected.load()) return;
-    m_connected = false;
-    dropFloodingPeer(*m_socket, m_socket->requestUrl().toString());
+    if (markDropped()) dropFloodingPeer(*m_socket, serverName());
+}
+
+int WebSocketClientManager::sendToLivePeer(const QString& message)
+{
+    if (!m_running || !m_connected.load()) return 0;
+    slot_sendTextMessage(message);
+    return 1;
 }
 
 void WebSocketClientManager::slot_sendDataInThread(QString message)
 {
-    slot_sendDataInThread(QStringList{message});
-}
-
-void WebSocketClientManager::slot_sendDataInThread(QStringList messages)
-{
     QMetaObject::invokeMethod(
         this,
-        [this, messages] {
-            for (const QString& message : messages) {
-                try {
-                    slot_sendTextMessage(message);
-                } catch (const std::bad_alloc&) {
-                    noteOutOfMemory(Dropped::Event);
-                }
+        [this, message] {
+            try {
+                slot_sendTextMessage(message);
+            } catch (const std::bad_alloc&) {
+                noteOutOfMemory(Dropped::Event);
             }
         },
         Qt::QueuedConnection);
@@ -154,7 +171,9 @@ void WebSocketClientManager::slot_stopInThread()
 void WebSocketClientManager::slot_connected()
 {
     m_connected = true;
+    m_backlog.watch(m_socket, tcpSocketOf(*m_socket, *m_socket));
     sendWithoutDelay(*m_socket, *m_socket);
+    receiveInSmallReads(*m_socket, *m_socket);
     qDebug().noquote() << sourceName() << __LINE__ << "connected";
     emit signal_connected();
 }
@@ -162,6 +181,7 @@ void WebSocketClientManager::slot_connected()
 void WebSocketClientManager::slot_disconnected()
 {
     m_connected = false;
+    m_backlog.forget(m_socket);
     qDebug().noquote() << sourceName() << __LINE__ << "disconnected";
     emit signal_disconnected();
 }

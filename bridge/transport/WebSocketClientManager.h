@@ -1,6 +1,6 @@
 // The client role's transport: one Qt WebSocket connection to the server URL,
 // its events re-emitted. Lives on the main thread; other threads use only the
-// *InThread slots and isConnected().
+// *InThread slots, isConnected() and the hand-over to eventOutlet().
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include "transport/HandOver.h"
+#include "transport/PeerBacklog.h"
 
 class QWebSocket;
 
@@ -23,8 +26,11 @@ public:
     bool running() const;
     QString url() const;
     void setUrl(const QString& url);
-    // Whether the socket is connected to the server; safe from any thread.
+    // Whether the socket is connected to the server and takes events (not
+    // closing); safe from any thread.
     bool isConnected() const;
+    // Where the send thread hands events over: to the server, while connected.
+    const EventOutlet& eventOutlet() const { return m_outlet; }
     // Closes the connection for filling the request queue.
     void dropFloodingServer();
 
@@ -45,8 +51,6 @@ public slots:
     void slot_sendTextMessage(QString message);
     void slot_sendBinaryMessage(QByteArray data);
     void slot_sendDataInThread(QString message);
-    // Several texts in one queued call, sent in order.
-    void slot_sendDataInThread(QStringList messages);
     void slot_connectedToThread(QString url);
     void slot_stopInThread();
 
@@ -61,11 +65,18 @@ protected slots:
 private:
     // False (after the debug line) when the manager is not running.
     bool checkRunning(int line, const char* slot) const;
-    // After a send: a server that leaves too much unsent is dropped.
-    void checkBacklog();
+    // The server is given nothing more and heard no more; false when it
+    // was not connected.
+    bool markDropped();
+    // The server's URL, as the console names it.
+    QString serverName() const;
+    // Sends to the server while the connection takes events; how many took it.
+    int sendToLivePeer(const QString& message);
 
     bool m_running = false;
     QString m_url;
     std::atomic<bool> m_connected{false};
     QWebSocket* m_socket = nullptr;
+    EventOutlet m_outlet;
+    PeerBacklog m_backlog;
 };

@@ -28,8 +28,14 @@ void reportRefused(int line, const char* slot, const char* reason)
 
 WebSocketServerManager::WebSocketServerManager(QString serverName,
                                                QWebSocketServer::SslMode sslMode, QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName)), m_sslMode(sslMode)
+    : QObject(parent),
+      m_serverName(std::move(serverName)),
+      m_sslMode(sslMode),
+      m_backlog({[this](QWebSocket* socket) { dropSlow(socket); },
+                 [this](QWebSocket* socket, qint64 receiving) { dropIncoming(socket, receiving); }},
+                this)
 {
+    m_outlet = {this, [this](const QString& message) { return sendToLivePeers(message); }};
 }
 
 WebSocketServerManager::~WebSocketServerManager()
@@ -48,6 +54,8 @@ QString WebSocketServerManager::clientKey(const QString& ip, int port)
 bool WebSocketServerManager::running() const { return m_running; }
 
 int WebSocketServerManager::GetWebSocket_N() { return m_clientCount.load(); }
+
+int WebSocketServerManager::livePeers() const { return m_backlog.livePeers(); }
 
 bool WebSocketServerManager::isListening() const { return m_acceptor && m_acceptor->isListening(); }
 
@@ -120,12 +128,11 @@ QWebSocket* WebSocketServerManager::clientAt(const QString& ip, int port) const
 template <typename Message>
 void WebSocketServerManager::sendTo(QWebSocket* socket, const Message& message)
 {
-    const qint64 before = socket->bytesToWrite();
     if constexpr (std::is_same_v<Message, QString>)
         socket->sendTextMessage(message);
     else
         socket->sendBinaryMessage(message);
-    checkBacklog(socket, socket->bytesToWrite() - before);
+    m_backlog.queued(socket);
 }
 
 void WebSocketServerManager::slot_sendData(QString ip, int port, QString message)
@@ -138,37 +145,33 @@ void WebSocketServerManager::slot_sendData(QString ip, int port, QByteArray data
     if (QWebSocket* socket = clientAt(ip, port)) sendTo(socket, data);
 }
 
-// The broadcasts walk a copy: a client that is dropped leaves m_clients.
-void WebSocketServerManager::slot_sendData(QString message)
+// A broadcast walks a copy: a client that is dropped leaves m_clients.
+template <typename Message>
+int WebSocketServerManager::sendToLivePeers(const Message& message)
 {
+    int taken = 0;
     const QList<QWebSocket*> sockets = m_clients.values();
-    for (QWebSocket* socket : sockets)
-        if (isLive(socket)) sendTo(socket, message);
+    for (QWebSocket* socket : sockets) {
+        if (!isLive(socket)) continue;
+        sendTo(socket, message);
+        ++taken;
+    }
+    return taken;
 }
 
-void WebSocketServerManager::slot_sendData(QByteArray data)
-{
-    const QList<QWebSocket*> sockets = m_clients.values();
-    for (QWebSocket* socket : sockets)
-        if (isLive(socket)) sendTo(socket, data);
-}
+void WebSocketServerManager::slot_sendData(QString message) { sendToLivePeers(message); }
+
+void WebSocketServerManager::slot_sendData(QByteArray data) { sendToLivePeers(data); }
 
 void WebSocketServerManager::slot_sendDataInThread(QString message)
 {
-    slot_sendDataInThread(QStringList{message});
-}
-
-void WebSocketServerManager::slot_sendDataInThread(QStringList messages)
-{
     QMetaObject::invokeMethod(
         this,
-        [this, messages] {
-            for (const QString& message : messages) {
-                try {
-                    slot_sendData(message);
-                } catch (const std::bad_alloc&) {
-                    noteOutOfMemory(Dropped::Event);
-                }
+        [this, message] {
+            try {
+                slot_sendData(message);
+            } catch (const std::bad_alloc&) {
+                noteOutOfMemory(Dropped::Event);
             }
         },
         Qt::QueuedConnection);
@@ -199,6 +202,7 @@ void WebSocketServerManager::slot_newConnection()
     m_acceptor->takeUpgraded(*socket);
     limitIncoming(*socket);
     sendWithoutDelay(*socket, *m_server);
+    receiveInSmallReads(*socket, *m_server);
     closehandshake::watchCloses(*socket, *m_server);
     const Peer peer{socket->peerAddress().toString(), socket->peerPort()};
     if (m_peers.size() >= peerlimits::kMaxConnections) {
@@ -214,6 +218,7 @@ void WebSocketServerManager::slot_newConnection()
             &WebSocketServerManager::slot_binaryReceived);
     m_peers.insert(socket, peer);
     m_clients.insert(clientKey(peer.ip, peer.port), socket);
+    m_backlog.watch(socket, tcpSocketOf(*socket, *m_server));
     updateCount();
     qDebug().noquote() << QFileInfo(__FILE__).fileName() << __LINE__ << peer.ip << peer.port;
     emit signal_conncted(peer.ip, peer.port);
@@ -240,6 +245,7 @@ void WebSocketServerManager::removeClientEntries(QWebSocket* socket)
 
 void WebSocketServerManager::forgetClient(QWebSocket* socket)
 {
+    m_backlog.forget(socket);
     removeClientEntries(socket);
     m_peers.remove(socket);
     socket->deleteLater();
@@ -249,15 +255,10 @@ void WebSocketServerManager::forgetClient(QWebSocket* socket)
 void WebSocketServerManager::markDropped(QWebSocket* socket)
 {
     removeClientEntries(socket);
-    const auto known = m_peers.find(socket);
-    if (known != m_peers.end()) known->live = false;
+    m_backlog.markClosing(socket);
 }
 
-bool WebSocketServerManager::isLive(QWebSocket* socket) const
-{
-    const auto known = m_peers.constFind(socket);
-    return known != m_peers.cend() && known->live;
-}
+bool WebSocketServerManager::isLive(QWebSocket* socket) const { return m_backlog.isLive(socket); }
 
 void WebSocketServerManager::dropSlow(QWebSocket* socket)
 {
@@ -266,43 +267,19 @@ void WebSocketServerManager::dropSlow(QWebSocket* socket)
     dropSlowPeer(*socket, clientKey(peer.ip, peer.port));
 }
 
+void WebSocketServerManager::dropIncoming(QWebSocket* socket, qint64 receiving)
+{
+    const Peer peer = peerOf(socket);
+    markDropped(socket);
+    dropIncomingPeer(*socket, clientKey(peer.ip, peer.port), receiving);
+}
+
 void WebSocketServerManager::dropFloodingClient(const QString& key)
 {
     QWebSocket* socket = m_clients.value(key, nullptr);
     if (!socket || !isLive(socket)) return;
     markDropped(socket);
     dropFloodingPeer(*socket, key);
-}
-
-void WebSocketServerManager::checkBacklog(QWebSocket* socket, qint64 sent)
-{
-    if (isLive(socket) && tooSlow(*socket)) dropSlow(socket);
-    m_unsentEstimate += std::max<qint64>(sent, 0);
-    if (m_unsentEstimate > peerlimits::kMaxUnsentTotalBytes) checkUnsentTotal();
-}
-
-// Connections already closing count too, their bytes are still held: while
-// all together pass the bound they are cut, furthest behind first; when none
-// is left to cut, the client furthest behind is closed as too slow (and cut
-// at the next send that still finds too much unsent).
-void WebSocketServerManager::checkUnsentTotal()
-{
-    QList<QWebSocket*> sockets = m_peers.keys();
-    qint64 total = unsentBytes(sockets);
-    while (total > peerlimits::kMaxUnsentTotalBytes) {
-        QList<QWebSocket*> closing;
-        for (QWebSocket* socket : sockets)
-            if (!isLive(socket)) closing.append(socket);
-        if (closing.isEmpty()) {
-            dropSlow(furthestBehind(sockets));
-            break;
-        }
-        QWebSocket* behind = furthestBehind(closing);
-        sockets.removeOne(behind);
-        total -= behind->bytesToWrite();
-        behind->abort();
-    }
-    m_unsentEstimate = total;
 }
 
 void WebSocketServerManager::slot_disconnected()
@@ -356,6 +333,7 @@ void WebSocketServerManager::slot_closed()
     const QList<QWebSocket*> sockets = m_clients.values();
     m_clients.clear();
     updateCount();
+    for (QWebSocket* socket : sockets) m_backlog.markClosing(socket);
     for (QWebSocket* socket : sockets)
         closehandshake::closePeer(*socket, QWebSocketProtocol::CloseCodeNormal, QString());
     emit signal_close();

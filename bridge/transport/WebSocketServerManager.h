@@ -1,7 +1,7 @@
 // The server role's transport: one Qt WebSocket server, its clients kept by
 // "address-port", their events re-emitted with the peer's address and port.
-// Lives on the main thread; other threads use only the *InThread slots and
-// GetWebSocket_N().
+// Lives on the main thread; other threads use only the *InThread slots,
+// GetWebSocket_N(), livePeers() and the hand-over to eventOutlet().
 #pragma once
 
 #include <atomic>
@@ -15,7 +15,9 @@
 #include <QWebSocketProtocol>
 #include <QWebSocketServer>
 
+#include "transport/HandOver.h"
 #include "transport/OriginPolicy.h"
+#include "transport/PeerBacklog.h"
 
 class ConnectionAcceptor;
 class QWebSocket;
@@ -32,6 +34,10 @@ public:
     bool running() const;
     // Connected clients; safe from any thread.
     int GetWebSocket_N();
+    // Clients that take events (not closing); safe from any thread.
+    int livePeers() const;
+    // Where the send thread hands events over: to every live client.
+    const EventOutlet& eventOutlet() const { return m_outlet; }
     // Whether the last slot_start got the server listening, and why not.
     bool isListening() const;
     QString errorString() const;
@@ -61,8 +67,6 @@ public slots:
     void slot_sendData(QString message);
     void slot_sendData(QByteArray data);
     void slot_sendDataInThread(QString message);
-    // Several texts in one queued call, sent in order.
-    void slot_sendDataInThread(QStringList messages);
     void slot_stopInThread();
 
 protected slots:
@@ -79,7 +83,6 @@ private:
     struct Peer {
         QString ip;
         quint16 port = 0;
-        bool live = true;  // false once dropped: sent nothing, heard no more
     };
 
     // The client socket that sent the current signal, or null.
@@ -90,15 +93,15 @@ private:
     void refuse(QWebSocket* socket, const Peer& peer);
     void removeClientEntries(QWebSocket* socket);
     void forgetClient(QWebSocket* socket);
-    // After a send that added sent bytes: a client that leaves too much
-    // unsent is dropped, and so are the clients furthest behind while all
-    // together leave too much.
-    void checkBacklog(QWebSocket* socket, qint64 sent);
-    void checkUnsentTotal();
+    // Whether the client takes events and is heard (not closing or dropped).
     bool isLive(QWebSocket* socket) const;
-    // The client gets nothing more and no longer counts.
+    // The client gets nothing more and no longer counts among the clients.
     void markDropped(QWebSocket* socket);
+    // Sends to every live client; how many.
+    template <typename Message>
+    int sendToLivePeers(const Message& message);
     void dropSlow(QWebSocket* socket);
+    void dropIncoming(QWebSocket* socket, qint64 receiving);
     // Sends to one client, then checks what it leaves unsent.
     template <typename Message>
     void sendTo(QWebSocket* socket, const Message& message);
@@ -115,9 +118,8 @@ private:
     QHash<QWebSocket*, Peer> m_peers;
     OriginPolicy m_originPolicy;
     std::atomic<int> m_clientCount{0};
-    // Unsent bytes of every connection, at least: recounted when it passes
-    // the total bound.
-    qint64 m_unsentEstimate = 0;
     // Created with m_server, a child of it.
     ConnectionAcceptor* m_acceptor = nullptr;
+    EventOutlet m_outlet;
+    PeerBacklog m_backlog;
 };

@@ -105,6 +105,12 @@ class Sim(ControlClient):
         self.request("inject", **self._data(
             {"callback": "param", "baseId": base_id, "type": type_, "lane": lane, "count": count}, data))
 
+    def inject_params(self, base_id, type_, datas, lane=0):
+        """One parameter report per text of datas, delivered in that order."""
+        self.request_many("inject", [self._data(
+            {"callback": "param", "baseId": base_id, "type": type_, "lane": lane}, data)
+            for data in datas])
+
     def inject_key(self, base_id, key_sn, time_, event_type, event_mode, data, lane=0, count=1):
         self.request("inject", **self._data(
             {"callback": "key", "baseId": base_id, "keySn": str(key_sn), "time": time_,

@@ -3,6 +3,9 @@ reason, even while the peer is still sending: the connection ends only once
 the peer has answered (or after a short grace), never as a reset."""
 
 import asyncio
+import base64
+import os
+import socket
 import time
 
 import pytest
@@ -143,3 +146,48 @@ def test_the_client_role_closes_its_server_with_1000_at_the_console_exit(make_br
     bridge.console("exit")
     assert srv.next_close()[:2] == (0, 1000)
     assert bridge.wait_exit() == 0
+
+
+def connection_descriptors(pid, local_port, remote_port):
+    """The flags of each descriptor of process pid on the TCP connection
+    between the two ports (on this host)."""
+    with open("/proc/net/tcp") as table:
+        rows = [line.split() for line in table.readlines()[1:]]
+    inodes = {row[9] for row in rows if int(row[1].split(":")[1], 16) == local_port
+              and int(row[2].split(":")[1], 16) == remote_port}
+    flags = []
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+            if target.startswith("socket:[") and target[8:-1] in inodes:
+                with open(f"/proc/{pid}/fdinfo/{fd}") as info:
+                    flags += [int(line.split()[1], 8) for line in info if line.startswith("flags:")]
+        except FileNotFoundError:
+            pass  # closed meanwhile
+    return flags
+
+
+def test_a_connection_held_for_its_close_is_not_inherited_by_programs_started_later(bridge):
+    """While the bridge waits for a peer to answer its close, the connection
+    stays open on a descriptor of the bridge's own, which closes on exec."""
+    peer = socket.create_connection(("127.0.0.1", bridge.port))
+    key = base64.b64encode(os.urandom(16)).decode()
+    peer.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{bridge.port}\r\nUpgrade: websocket\r\n"
+                  f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
+                  "Sec-WebSocket-Version: 13\r\n\r\n").encode())
+    # a text frame announced at 5 MiB: the bridge closes with 1009
+    peer.sendall(bytes([0x81, 0xFF]) + (5 * MiB).to_bytes(8, "big") + os.urandom(4))
+    received = b""
+    peer.settimeout(10)
+    while not close_frame_in(received):
+        received += peer.recv(65536)
+    # not answered: the bridge holds the connection for its grace
+    flags = connection_descriptors(bridge.proc.pid, bridge.port, peer.getsockname()[1])
+    peer.close()
+    assert flags, "the bridge no longer held the connection"
+    assert all(f & os.O_CLOEXEC for f in flags), [oct(f) for f in flags]
+
+
+def close_frame_in(received):
+    """Whether the bridge's close frame (unmasked, code 1009) has arrived."""
+    return bytes([0x88]) in received and (1009).to_bytes(2, "big") in received

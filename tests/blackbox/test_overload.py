@@ -11,7 +11,7 @@ import pytest
 import websockets
 
 from harness import compact, error_event, open_websocket, wait_until
-from test_hostile_peers import logged, memory_mib, sanitized
+from test_hostile_peers import logged, memory_mib, sanitized, still_serves
 
 MiB = 1 << 20
 MAX_QUEUED = 32 * MiB        # command texts waiting for the dispatcher
@@ -249,6 +249,47 @@ def test_readers_that_never_read_are_closed_by_the_total_bound_before_their_own(
     memory_comes_back(bridge, base_rss, "the readers that stopped")
 
 
+def in_burst(text):
+    return text.startswith('{"baseId":1,"fun":"writeKeyboardPauseSleep"')
+
+
+def test_readers_that_keep_up_with_a_burst_are_paced_and_none_is_closed(bridge):
+    """40 clients read everything while the station reports a burst of 20,000
+    events of 1 KiB at once: 800 MB for all of them together, far more than
+    the bridge may hold unsent. It hands the burst over as they read: none is
+    closed, and each receives every event, in order."""
+    clients_n, events_n = (40, 8000) if sanitized(bridge) else (40, 20000)
+    values = [f"{i:05d}-" + "r" * 1000 for i in range(events_n)]
+    events = [compact({"baseId": 1, "fun": "writeKeyboardPauseSleep", "infos": {"value": v},
+                       "packetTag": "0"}) for v in values]
+    url = f"ws://127.0.0.1:{bridge.port}"
+
+    async def read_all(ws):
+        got = []
+        while len(got) < events_n:
+            text = await asyncio.wait_for(ws.recv(), 60)
+            if in_burst(text):
+                got.append(text)
+        return got
+
+    async def scenario():
+        clients = [await open_websocket(url) for _ in range(clients_n)]
+        loop = asyncio.get_running_loop()
+        injecting = loop.run_in_executor(None, bridge.sim.inject_params, 1, 53, values)
+        received = await asyncio.gather(*(read_all(c) for c in clients), return_exceptions=True)
+        await injecting
+        closed = [c.close_code for c in clients if c.closed]
+        for c in clients:
+            await c.close()
+        return received, closed
+
+    received, closed = run(bridge, scenario(), 300)
+    assert closed == []
+    assert not any("Closing" in line for line in bridge.output_lines())
+    assert all(got == events for got in received), [
+        got if isinstance(got, Exception) else len(got) for got in received]
+
+
 # --------------------------------------------------------------- a reader that keeps up
 
 
@@ -304,6 +345,83 @@ def test_a_reader_that_keeps_up_gets_every_event_while_another_floods(bridge):
     assert len(got) == len(expected) and got == expected
     assert others == [error_event("10001")]  # B's list, refused (every client hears it)
     assert not any("Dropped" in line for line in bridge.output_lines())
+
+
+# --------------------------------------------------------------- bytes Qt writes and reads itself
+
+
+def masked(opcode, payload, length_bytes=8):
+    """A client's frame: final, masked with a key of zeros (the payload as it is)."""
+    if length_bytes == 0:
+        header = bytes([0x80 | opcode, 0x80 | len(payload)])
+    else:
+        header = bytes([0x80 | opcode, 0x80 | 127]) + len(payload).to_bytes(8, "big")
+    return header + bytes(4) + payload
+
+
+def test_a_peer_that_floods_pings_and_never_reads_is_closed_for_its_pongs(bridge):
+    """A peer sends pings and never reads: the pongs Qt answers them with are
+    bytes the bridge holds for it. Past its bound it is closed as too slow,
+    though no event was sent to it, and another client is still answered."""
+    pings = masked(0x9, b"p" * 125, length_bytes=0) * 8192  # 1 MiB of pings
+    url = f"ws://127.0.0.1:{bridge.port}"
+
+    async def scenario():
+        other = await open_websocket(url)
+        await other.recv()
+        flooder = await open_websocket(url, max_queue=1, read_limit=1 << 12)
+        flooder.transport.pause_reading()
+        dropped = f"Closing 127.0.0.1-{flooder.local_address[1]} (too slow:"
+        # twice the pongs the bound holds, unless the bridge closes it before
+        for _ in range(2 * MAX_UNSENT // (127 * 8192)):
+            if any(dropped in line for line in bridge.output_lines()):
+                break
+            flooder.transport.write(pings)
+            while flooder.transport.get_write_buffer_size() > 4 * MiB:
+                await asyncio.sleep(0.01)
+        await asyncio.get_running_loop().run_in_executor(None, bridge.wait_output, dropped, 30)
+        await other.send(compact({"fun": "heartBeat", "packetTag": "still"}))
+        answer = await asyncio.wait_for(other.recv(), 30)
+        flooder.transport.abort()
+        await other.close()
+        return dropped, answer
+
+    dropped, answer = run(bridge, scenario(), 180)
+    assert answer == compact({"fun": "heartBeat", "packetTag": "still"})
+    assert logged(bridge, dropped)
+
+
+def test_peers_sending_large_frames_at_once_are_closed_past_the_incoming_bound(bridge):
+    """200 peers each send two text frames of 3 MiB at once: what the bridge
+    holds of messages not yet received whole is bounded, those holding most
+    are closed with 1008 "too much incoming data", and another client is
+    answered meanwhile."""
+    peers_n = 60 if sanitized(bridge) else 200
+    frames = masked(0x1, b"x" * (3 * MiB)) * 2
+    url = f"ws://127.0.0.1:{bridge.port}"
+
+    async def scenario():
+        probe = Probe(url)
+        probing = asyncio.ensure_future(probe.run())
+        clients = [await open_websocket(url) for _ in range(peers_n)]
+        for c in clients:
+            c.transport.write(frames)
+        while any(not c.closed and c.transport.get_write_buffer_size() > 0 for c in clients):
+            await asyncio.sleep(0.05)
+        await probe.until_answered()
+        await probing
+        await asyncio.sleep(0.5)  # the last close frames
+        closes = closes_of(clients)
+        for c in clients:
+            c.transport.abort()
+        return closes
+
+    closes = run(bridge, scenario(), 180)
+    incoming = (1008, "too much incoming data")
+    assert incoming in closes
+    assert set(closes) <= {incoming, (1008, "too many commands")}
+    assert logged(bridge, "(too much incoming data:")
+    still_serves(bridge)
 
 
 # --------------------------------------------------------------- out of memory

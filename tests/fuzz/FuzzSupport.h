@@ -44,8 +44,10 @@ inline void setUpProcess()
 // writes them: compact, keys in ascending order, valid UTF-8. Takes them off.
 inline void checkQueuedEvents()
 {
-    std::string text;
-    while (popTx(text, 0)) {
+    std::deque<TxText> batch;
+    takeAllTx(batch, 0);
+    for (const TxText& queued : batch) {
+        const std::string& text = queued.text;
         const json event = json::parse(text, nullptr, false);
         if (event.is_discarded()) fail("queued event is not JSON", text);
         if (!event.is_object() && !event.is_null()) fail("queued event is not an object", text);

@@ -48,10 +48,23 @@ class ControlClient:
             self._sock = None
 
     def request(self, op, **fields):
+        return self.request_many(op, [fields])[0]
+
+    def request_many(self, op, fields_list, depth=100):
+        """The requests of fields_list, in order, up to depth of them on their
+        way at once (every reply waits in the socket, with a kernel's overhead
+        each, until the last request of its group is written); the replies,
+        in order."""
         if self._sock is None:
             self.connect()
-        fields["op"] = op
-        self._sock.sendall((json.dumps(fields) + "\n").encode())
+        replies = []
+        for start in range(0, len(fields_list), depth):
+            chunk = fields_list[start:start + depth]
+            self._sock.sendall(b"".join((json.dumps(dict(f, op=op)) + "\n").encode() for f in chunk))
+            replies += [self._reply(op) for _ in chunk]
+        return replies
+
+    def _reply(self, op):
         while b"\n" not in self._buffer:
             chunk = self._sock.recv(1 << 20)
             if not chunk:

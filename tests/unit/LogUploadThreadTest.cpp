@@ -24,6 +24,8 @@ namespace {
 
 using nlohmann::json;
 using testsupport::control;
+using testsupport::loggedSince;
+using testsupport::logMark;
 
 std::mutex g_messagesMutex;
 std::vector<std::string> g_messages;
@@ -39,23 +41,6 @@ std::vector<std::string> messages()
     std::lock_guard<std::mutex> lock(g_messagesMutex);
     return g_messages;
 }
-
-// The lines written through LogTxt_WS from index since on.
-std::vector<std::string> loggedSince(uint64_t since)
-{
-    std::vector<std::string> lines;
-    const json reply = control({{"op", "log"}, {"since", since}});
-    for (const json& line : reply.at("lines")) {
-        const std::string hex = line.at("bytes").get<std::string>();
-        std::string bytes;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        lines.push_back(bytes);
-    }
-    return lines;
-}
-
-uint64_t logMark() { return control({{"op", "log"}, {"since", 1ULL << 62}}).at("next"); }
 
 std::vector<std::string> deviceListCalls()
 {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <string>
+#include <vector>
 
 #include "transport/SendThread.h"
 
@@ -37,7 +40,8 @@ TEST(OutgoingText, AddsBaseSnInJsonBaseModeOnly)
     };
     // clang-format on
     for (const Outgoing& c : cases)
-        EXPECT_EQ(outgoingText(c.queued, c.jsonBase), c.sent) << c.queued << " " << c.jsonBase;
+        EXPECT_EQ(outgoingText(TxText{c.queued}, c.jsonBase), c.sent)
+            << c.queued << " " << c.jsonBase;
 }
 
 TEST(OutgoingText, AProducersWordStandsForReadingTheTextOutsideJsonBaseMode)
@@ -48,4 +52,16 @@ TEST(OutgoingText, AProducersWordStandsForReadingTheTextOutsideJsonBaseMode)
         EXPECT_EQ(outgoingText(TxText{event, log}, true),
                   R"({"baseId":1,"baseSn":"2100000001","fun":"x"})");
     }
+}
+
+TEST(OutgoingText, ATextGivenBackGoesOutAsItIsAndIsNotLoggedAgain)
+{
+    // rewritten and logged when it was first handed over
+    const std::string given = R"({"baseId":1,"baseSn":"then","fun":"x"})";
+    const uint64_t mark = testsupport::logMark();
+    for (const bool jsonBase : {false, true}) {
+        EXPECT_EQ(outgoingText(TxText{given, TxLog::Ready}, jsonBase), given) << jsonBase;
+        EXPECT_EQ(outgoingText(TxText{"not json", TxLog::Ready}, jsonBase), "not json");
+    }
+    EXPECT_EQ(testsupport::loggedSince(mark), std::vector<std::string>{});
 }

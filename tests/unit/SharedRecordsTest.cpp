@@ -221,3 +221,45 @@ TEST(SendQueue, TakingAllKeepsTheOrderAndEmptiesTheBound)
     EXPECT_EQ(takeDroppedTx(), 0u);
     EXPECT_EQ(drainTx().size(), 4u);
 }
+
+TEST(SendQueue, TextsGivenBackGoBehindThoseGivenBackBeforeAndAheadOfTheRest)
+{
+    drainTx();
+    takeDroppedTx();
+    pushTx("later");
+    const std::vector<std::vector<std::string>> groups = {{"a", "b"}, {}, {"c"}};
+    for (const std::vector<std::string>& group : groups) {
+        std::deque<TxText> back;
+        for (const std::string& text : group) back.push_back({text, TxLog::Ready});
+        giveBackTx(back);
+        EXPECT_TRUE(back.empty());
+    }
+    std::deque<TxText> batch;
+    ASSERT_TRUE(takeAllTx(batch, 0));
+    std::vector<std::string> texts;
+    for (const TxText& queued : batch) texts.push_back(queued.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c", "later"}));
+    EXPECT_EQ(batch.front().log, TxLog::Ready);
+    EXPECT_EQ(batch.back().log, TxLog::Unknown);
+
+    // once taken, what is given back goes in front again
+    pushTx("newer");
+    std::deque<TxText> again{{"d", TxLog::Ready}};
+    giveBackTx(again);
+    EXPECT_EQ(drainTx(), (std::vector<std::string>{"d", "newer"}));
+}
+
+TEST(SendQueue, TextsGivenBackCountAgainstTheBoundOldestFirst)
+{
+    drainTx();
+    takeDroppedTx();
+    const size_t chunk = peerlimits::kMaxHeldEventBytes / 4;
+    for (char c : std::string("cde")) pushTx(std::string(chunk, c));
+    std::deque<TxText> back{{std::string(chunk, 'a'), TxLog::Ready},
+                            {std::string(chunk, 'b'), TxLog::Ready}};
+    giveBackTx(back);
+    EXPECT_EQ(takeDroppedTx(), 1u);
+    std::vector<char> kept;
+    for (const std::string& text : drainTx()) kept.push_back(text.front());
+    EXPECT_EQ(kept, (std::vector<char>{'b', 'c', 'd', 'e'}));
+}

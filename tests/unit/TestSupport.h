@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,8 +27,9 @@ namespace testsupport {
 inline std::vector<std::string> drainTx()
 {
     std::vector<std::string> texts;
-    std::string text;
-    while (popTx(text, 0)) texts.push_back(text);
+    std::deque<TxText> batch;
+    if (takeAllTx(batch, 0))
+        for (TxText& queued : batch) texts.push_back(std::move(queued.text));
     return texts;
 }
 
@@ -49,6 +51,24 @@ inline nlohmann::json control(const nlohmann::json& request)
 
 // The SDK calls recorded since the last reset, as {"fn", "args", "thread"}.
 inline nlohmann::json callsMade() { return control({{"op", "calls"}}).at("calls"); }
+
+// The lines written through LogTxt_WS from index since on.
+inline std::vector<std::string> loggedSince(uint64_t since)
+{
+    std::vector<std::string> lines;
+    const nlohmann::json reply = control({{"op", "log"}, {"since", since}});
+    for (const nlohmann::json& line : reply.at("lines")) {
+        const std::string hex = line.at("bytes").get<std::string>();
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        lines.push_back(bytes);
+    }
+    return lines;
+}
+
+// The index of the next line LogTxt_WS writes, for loggedSince.
+inline uint64_t logMark() { return control({{"op", "log"}, {"since", 1ULL << 62}}).at("next"); }
 
 // The bridge's application object, built once for every test; the handlers
 // touch none of its members.
