@@ -68,10 +68,12 @@ def test_exit_ends_with_status_0_and_frees_the_lock(make_bridge, command):
     first.console(command)
     assert first.wait_exit() == 0
     lines = first.output_lines()
-    # The workers' own end messages may come in between, as they see ThreadExit.
-    ending = [line for line in lines[lines.index("Exiting console thread..."):]
-              if not line.startswith("Exit Thread")]
-    assert ending[:3] == ["Exiting console thread...", "Exiting program...", "quit program."]
+    # The console thread says these in order; the workers and the main thread,
+    # which is already stopping, may say theirs in between.
+    ending = lines[lines.index("Exiting console thread..."):]
+    said = [line for line in ending
+            if line in ("Exiting console thread...", "Exiting program...", "quit program.")]
+    assert said == ["Exiting console thread...", "Exiting program...", "quit program."]
     # the next bridge starts at once
     second = make_bridge()
     second.connect().recv()
