@@ -1,6 +1,7 @@
 #include "transport/CloseHandshake.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <unordered_set>
@@ -104,13 +105,23 @@ private:
         m_tail += m_rest.readAll();
         if (m_tail.size() > kLongestCloseFrame)
             m_tail.remove(0, m_tail.size() - kLongestCloseFrame);
-        if (endsWithCloseFrame(m_tail)) finish();
+        if (endsWithCloseFrame(m_tail)) answered();
+    }
+
+    // The peer's close, or bytes that look like one in the middle of what it
+    // sends: our side ends once the frame is out, and what comes after is
+    // still read until the peer ends its side, so that it gets no reset.
+    void answered()
+    {
+        m_answered = true;
+        if (m_graceStarted) ::shutdown(static_cast<int>(m_rest.socketDescriptor()), SHUT_WR);
     }
 
     void frameOut()
     {
         if (m_graceStarted) return;
         m_graceStarted = true;
+        if (m_answered) answered();
         QTimer::singleShot(kGraceMs, this, [this] { finish(); });
     }
 
@@ -134,6 +145,7 @@ private:
     QTcpSocket m_rest;
     QByteArray m_tail;
     bool m_graceStarted = false;
+    bool m_answered = false;
     bool m_finished = false;
 };
 

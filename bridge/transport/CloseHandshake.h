@@ -2,8 +2,9 @@
 // TCP connection right after its close frame; a peer that is still sending
 // then gets a reset, which throws the close frame away, and a browser reports
 // 1006 without a reason. Here the connection outlives the frame: what the
-// peer still sends is read and discarded, and the connection ends once the
-// peer answers with its own close, ends it itself, or after a short grace.
+// peer still sends is read and discarded. Once the peer answers with its own
+// close, our side ends; the connection ends once the peer ends its side too,
+// or after a short grace.
 #pragma once
 
 #include <QWebSocketProtocol>

@@ -167,16 +167,50 @@ def connection_descriptors(pid, local_port, remote_port):
     return flags
 
 
-def test_a_connection_held_for_its_close_is_not_inherited_by_programs_started_later(bridge):
-    """While the bridge waits for a peer to answer its close, the connection
-    stays open on a descriptor of the bridge's own, which closes on exec."""
+def raw_upgrade(bridge):
+    """A TCP connection to the bridge, upgraded by hand: what it sends is
+    exactly what the test writes."""
     peer = socket.create_connection(("127.0.0.1", bridge.port))
     key = base64.b64encode(os.urandom(16)).decode()
     peer.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{bridge.port}\r\nUpgrade: websocket\r\n"
                   f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
                   "Sec-WebSocket-Version: 13\r\n\r\n").encode())
-    # a text frame announced at 5 MiB: the bridge closes with 1009
-    peer.sendall(bytes([0x81, 0xFF]) + (5 * MiB).to_bytes(8, "big") + os.urandom(4))
+    return peer
+
+
+# A masked text frame announced at 5 MiB: the bridge closes with 1009.
+OVERSIZED_FRAME_HEADER = bytes([0x81, 0xFF]) + (5 * MiB).to_bytes(8, "big") + os.urandom(4)
+
+
+def test_bytes_like_a_close_amid_what_the_peer_still_sends_do_not_end_the_connection(bridge):
+    """The rest of the oversized frame happens to end, where the bridge reads,
+    in bytes that form a close frame; the peer sends on and reads only then.
+    A reset would fail its sends, and a client library that sees the failure
+    drops the connection with the close frame unread."""
+    peer = raw_upgrade(bridge)
+    peer.sendall(OVERSIZED_FRAME_HEADER)
+    time.sleep(0.3)  # the bridge has closed and reads what follows to discard it
+    look_alike = bytes([0x88, 0x82, 0, 0, 0, 0]) + (1000).to_bytes(2, "big")
+    peer.sendall(b"x" * 1000 + look_alike)
+    for _ in range(3):
+        time.sleep(0.2)
+        peer.sendall(b"x" * 65536)  # no reset: this never fails
+    received = b""
+    peer.settimeout(10)
+    try:
+        while chunk := peer.recv(65536):
+            received += chunk
+    except ConnectionResetError:
+        pass
+    peer.close()
+    assert close_frame_in(received), received[-40:]
+
+
+def test_a_connection_held_for_its_close_is_not_inherited_by_programs_started_later(bridge):
+    """While the bridge waits for a peer to answer its close, the connection
+    stays open on a descriptor of the bridge's own, which closes on exec."""
+    peer = raw_upgrade(bridge)
+    peer.sendall(OVERSIZED_FRAME_HEADER)
     received = b""
     peer.settimeout(10)
     while not close_frame_in(received):
