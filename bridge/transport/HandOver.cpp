@@ -171,6 +171,21 @@ void resumeDelivery()
     r.givingBack = false;
 }
 
+void holdBack(EventPart& part, std::deque<TxText>& held, const std::function<void()>& whileWaiting)
+{
+    while (!partsSettled(kRecheckMs)) whileWaiting();
+    giveBack(part.texts, 0, held);
+    part = EventPart{};
+    resumeDelivery();
+}
+
+bool takeAllSettled(std::deque<TxText>& batch, int timeoutMs,
+                    const std::function<void()>& whileWaiting)
+{
+    while (!partsSettled(kRecheckMs)) whileWaiting();
+    return takeAllTx(batch, timeoutMs);
+}
+
 void giveBack(const QStringList& texts, int from, std::deque<TxText>& after)
 {
     std::deque<TxText> back;

@@ -54,6 +54,20 @@ bool partsSettled(int timeoutMs);
 // settled, once it has given back what it held: parts go out again.
 void resumeDelivery();
 
+// While the main thread is behind, the send thread looks again this often.
+constexpr int kRecheckMs = 100;
+
+// Send thread: gives back part and then held (both emptied) behind every part
+// still on its way, once those are settled (taken by a peer or given back),
+// and lets parts go out again. whileWaiting runs every kRecheckMs meanwhile.
+void holdBack(EventPart& part, std::deque<TxText>& held, const std::function<void()>& whileWaiting);
+
+// Send thread: takes all of WebS_Tx_Q as takeAllTx does, once no part is on
+// its way: none can then come back behind texts taken after those it
+// follows. whileWaiting runs every kRecheckMs meanwhile.
+bool takeAllSettled(std::deque<TxText>& batch, int timeoutMs,
+                    const std::function<void()>& whileWaiting);
+
 // Gives back to WebS_Tx_Q the texts of a part from index from on, as texts
 // that go out as they are, and the queued texts of after behind them (after
 // is emptied); what no memory is left for is dropped (said).

@@ -27,8 +27,6 @@
 namespace {
 
 constexpr int kIdleWaitMs = 1000;
-// While the main thread is behind, what was dropped is said this often.
-constexpr int kRecheckMs = 100;
 
 bool isFun(const json& event, const char* name)
 {
@@ -49,25 +47,19 @@ const EventOutlet& outletOf(QTVornel* app)
     return app->role == "client" ? app->m_WSClient->eventOutlet() : app->m_WSServer->eventOutlet();
 }
 
+// While the send thread waits for the main thread, what was dropped is said.
+void sayDrops() { reportDrops(true); }
+
 // Hands part over once it may go; false, with part kept, once a part was
 // given back.
 bool passOn(const EventOutlet& outlet, EventPart& part)
 {
     if (part.texts.isEmpty()) return true;
     std::optional<Passage> passage;
-    while (!(passage = mayPass(part.bytes, kRecheckMs))) reportDrops(true);
+    while (!(passage = mayPass(part.bytes, kRecheckMs))) sayDrops();
     if (*passage == Passage::GivenBack) return false;
     handOver(outlet, part);
     return true;
-}
-
-// After a part was given back: once every part on its way has gone back,
-// what the send thread holds goes back behind them.
-void holdBack(EventPart& part, std::deque<TxText>& batch)
-{
-    while (!partsSettled(kRecheckMs)) reportDrops(true);
-    giveBack(part.texts, 0, batch);
-    resumeDelivery();
 }
 
 // The text as it goes out; nothing when no memory was left for it (said).
@@ -109,12 +101,12 @@ void sendBatch(const EventOutlet& outlet, std::deque<TxText>& batch, bool jsonBa
         const bool full = part.bytes + bytes > partLimit();
         if (full && !passOn(outlet, part)) {
             append(part, *text, bytes);
-            holdBack(part, batch);
+            holdBack(part, batch, sayDrops);
             return;
         }
         append(part, *text, bytes);
     }
-    if (!passOn(outlet, part)) holdBack(part, batch);
+    if (!passOn(outlet, part)) holdBack(part, batch, sayDrops);
 }
 
 }  // namespace
@@ -158,15 +150,17 @@ int Thread_Tx_Fun(QTVornel* app)
         }
         reportDrops(served);
         served = true;
-        if (!takeAllTx(batch, kIdleWaitMs)) {
+        if (!takeAllSettled(batch, kIdleWaitMs, sayDrops)) {
             releaseFreedMemory();
             continue;
         }
-        // The last peer may have left during the wait: the texts are held.
+        // The last peer may have left during the wait: the texts are held,
+        // behind those still on their way to it, which come back.
+        EventPart none;
         if (app->peerConnected())
             sendBatch(outlet, batch, jsonBaseMode);
         else
-            giveBack({}, 0, batch);
+            holdBack(none, batch, sayDrops);
     }
     // What was queued before shut-down still goes out (the "exit" answer).
     while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(outlet, batch, jsonBaseMode);

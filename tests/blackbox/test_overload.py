@@ -125,7 +125,7 @@ def test_a_base_sn_list_longer_than_the_bound_is_refused_before_any_copy(bridge,
 def test_clients_sending_huge_lists_are_refused_and_another_is_still_answered(bridge, peer):
     """Each client sends one 4 MiB list of 322,612 serials: each is refused at
     once ("10001", sent to every client), or its sender closed while too many
-    wait; another client's heartBeats are answered meanwhile and the memory
+    wait or too much is being received; another client's heartBeats are answered meanwhile and the memory
     stays bounded."""
     senders = 4 if sanitized(bridge) else 20
     url = f"ws://127.0.0.1:{bridge.port}"
@@ -151,8 +151,10 @@ def test_clients_sending_huge_lists_are_refused_and_another_is_still_answered(br
         return refused(), closes, probe.waits
 
     refused, closes, waits = run(bridge, scenario(), 120)
-    assert refused + len(closes) == senders
-    assert all(close == (1008, "too many commands") for close in closes)
+    # A sender closed while the dispatcher reads its list may be refused too.
+    assert refused + len(closes) >= senders
+    # Lists that arrive at once pass the bound on messages being received.
+    assert set(closes) <= {(1008, "too many commands"), (1008, "too much incoming data")}
     assert max(waits) < ANSWER_BOUND_S * (4 if sanitized(bridge) else 1)
     if not sanitized(bridge):
         assert memory_mib(bridge, "VmHWM") - base_rss < MAX_QUEUED / MiB + SLACK_MIB

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <thread>
@@ -119,6 +121,73 @@ TEST(HandOver, WhatNoPeerTakesGoesBackInOrderAheadOfLaterTexts)
                                     {"e", TxLog::Ready},
                                     {"f", TxLog::Unknown},
                                     {"later", TxLog::Unknown}}));
+}
+
+// The peer left with a part on its way; the send thread, which sees no peer,
+// holds later texts: they go back behind that part, not ahead of it.
+TEST(HandOver, TextsHeldWhileAPartIsOnItsWayGoBehindIt)
+{
+    takeQueued();
+    Peers peers;
+    peers.taking = 0;
+    EventPart onItsWay = partOf({"a", "b"});
+    handOver(peers.outlet, onItsWay);
+
+    std::atomic<bool> held{false};
+    std::thread sender([&held] {
+        EventPart none;
+        std::deque<TxText> later{{"c", TxLog::Unknown}};
+        holdBack(none, later, [] {});
+        held = true;
+    });
+    // Time for the sender to come to the texts it holds before the part
+    // arrives; it must wait for the part either way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!held) {
+        QCoreApplication::sendPostedEvents(&peers.owner);
+        std::this_thread::yield();
+    }
+    sender.join();
+    QCoreApplication::sendPostedEvents(&peers.owner);
+    EXPECT_EQ(mayPass(1, 0), Passage::Go);
+    using Queued = std::vector<std::pair<std::string, TxLog>>;
+    EXPECT_EQ(takeQueued(),
+              (Queued{{"a", TxLog::Ready}, {"b", TxLog::Ready}, {"c", TxLog::Unknown}}));
+    resumeDelivery();  // whatever was found, the next test starts with parts going out
+}
+
+// A text given back while another part is on its way is taken only once that
+// part is back behind it.
+TEST(HandOver, NothingIsTakenWhileAPartIsOnItsWay)
+{
+    takeQueued();
+    Peers peers;
+    peers.taking = 0;
+    EventPart first = partOf({"a"});
+    EventPart second = partOf({"b"});
+    handOver(peers.outlet, first);
+    QCoreApplication::sendPostedEvents(&peers.owner);  // "a" comes back
+    handOver(peers.outlet, second);
+    pushTx("later");
+
+    std::atomic<bool> taken{false};
+    std::deque<TxText> batch;
+    std::thread sender([&] {
+        takeAllSettled(batch, 0, [] {});
+        taken = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!taken) {
+        QCoreApplication::sendPostedEvents(&peers.owner);
+        std::this_thread::yield();
+    }
+    sender.join();
+    QCoreApplication::sendPostedEvents(&peers.owner);
+    std::vector<std::string> texts;
+    for (const TxText& queued : batch) texts.push_back(queued.text);
+    for (const auto& queued : takeQueued()) texts.push_back(queued.first);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "later"}));
+    resumeDelivery();
 }
 
 // The room the unsent bytes of the live connections leave, shared among them.
