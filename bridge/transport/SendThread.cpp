@@ -154,13 +154,12 @@ int Thread_Tx_Fun(QTVornel* app)
             releaseFreedMemory();
             continue;
         }
-        // The last peer may have left during the wait: the texts are held,
-        // behind those still on their way to it, which come back.
-        EventPart none;
+        // The last peer may have left during the wait: the texts are held
+        // (no part is on its way, they were taken once all had settled).
         if (app->peerConnected())
             sendBatch(outlet, batch, jsonBaseMode);
         else
-            holdBack(none, batch, sayDrops);
+            giveBack({}, 0, batch);
     }
     // What was queued before shut-down still goes out (the "exit" answer).
     while (app->peerConnected() && takeAllTx(batch, 0)) sendBatch(outlet, batch, jsonBaseMode);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,26 @@ std::vector<std::pair<std::string, TxLog>> takeQueued()
     if (takeAllTx(batch, 0))
         for (const TxText& queued : batch) texts.emplace_back(queued.text, queued.log);
     return texts;
+}
+
+// Runs work on a thread of its own, as the send thread does, while this
+// thread runs the calls posted to the peers, then the last of them. The calls
+// wait a little first, so that work comes to what it does before a part
+// arrives; it must wait for the part either way.
+void asSendThread(Peers& peers, const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        work();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!done) {
+        QCoreApplication::sendPostedEvents(&peers.owner);
+        std::this_thread::yield();
+    }
+    sender.join();
+    QCoreApplication::sendPostedEvents(&peers.owner);
 }
 
 }  // namespace
@@ -123,8 +144,8 @@ TEST(HandOver, WhatNoPeerTakesGoesBackInOrderAheadOfLaterTexts)
                                     {"later", TxLog::Unknown}}));
 }
 
-// The peer left with a part on its way; the send thread, which sees no peer,
-// holds later texts: they go back behind that part, not ahead of it.
+// A part on its way comes back: the texts the send thread holds go back
+// behind it, not ahead of it.
 TEST(HandOver, TextsHeldWhileAPartIsOnItsWayGoBehindIt)
 {
     takeQueued();
@@ -133,22 +154,11 @@ TEST(HandOver, TextsHeldWhileAPartIsOnItsWayGoBehindIt)
     EventPart onItsWay = partOf({"a", "b"});
     handOver(peers.outlet, onItsWay);
 
-    std::atomic<bool> held{false};
-    std::thread sender([&held] {
+    asSendThread(peers, [] {
         EventPart none;
         std::deque<TxText> later{{"c", TxLog::Unknown}};
         holdBack(none, later, [] {});
-        held = true;
     });
-    // Time for the sender to come to the texts it holds before the part
-    // arrives; it must wait for the part either way.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    while (!held) {
-        QCoreApplication::sendPostedEvents(&peers.owner);
-        std::this_thread::yield();
-    }
-    sender.join();
-    QCoreApplication::sendPostedEvents(&peers.owner);
     EXPECT_EQ(mayPass(1, 0), Passage::Go);
     using Queued = std::vector<std::pair<std::string, TxLog>>;
     EXPECT_EQ(takeQueued(),
@@ -170,19 +180,8 @@ TEST(HandOver, NothingIsTakenWhileAPartIsOnItsWay)
     handOver(peers.outlet, second);
     pushTx("later");
 
-    std::atomic<bool> taken{false};
     std::deque<TxText> batch;
-    std::thread sender([&] {
-        takeAllSettled(batch, 0, [] {});
-        taken = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    while (!taken) {
-        QCoreApplication::sendPostedEvents(&peers.owner);
-        std::this_thread::yield();
-    }
-    sender.join();
-    QCoreApplication::sendPostedEvents(&peers.owner);
+    asSendThread(peers, [&batch] { takeAllSettled(batch, 0, [] {}); });
     std::vector<std::string> texts;
     for (const TxText& queued : batch) texts.push_back(queued.text);
     for (const auto& queued : takeQueued()) texts.push_back(queued.first);
